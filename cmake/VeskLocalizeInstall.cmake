@@ -1,0 +1,35 @@
+# Install rules: headers flat into <prefix>/include, the three libraries, a
+# CMake package (find_package(VeskLocalize CONFIG)) and vesklocalize.pc.
+include(CMakePackageConfigHelpers)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+
+install(TARGETS VeskBase VeskQRV VeskLocalize
+  EXPORT VeskLocalizeTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+set(vesk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VeskLocalize)
+install(EXPORT VeskLocalizeTargets
+  NAMESPACE VeskLocalize::
+  DESTINATION ${vesk_cmake_dir})
+
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/VeskLocalizeConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VeskLocalizeConfig.cmake
+  INSTALL_DESTINATION ${vesk_cmake_dir})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/VeskLocalizeConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/VeskLocalizeConfig.cmake
+  ${PROJECT_BINARY_DIR}/VeskLocalizeConfigVersion.cmake
+  DESTINATION ${vesk_cmake_dir})
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vesklocalize.pc.in
+  ${PROJECT_BINARY_DIR}/vesklocalize.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vesklocalize.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

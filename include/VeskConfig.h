@@ -1,0 +1,43 @@
+// VeskConfig.h: the compile-time switches of VeskBase, VeskQRV and
+// VeskLocalize, in one place.
+//
+// Each library is built with its VESK*_BUILDING macro defined, which turns
+// its export macro into the exporting form; a host sees the importing form.
+// A static build defines VESK_STATIC for every target and exports nothing.
+
+#ifndef VESK_CONFIG_H_
+#define VESK_CONFIG_H_
+
+#if defined(VESK_STATIC)
+#  define VESK_EXPORT_ATTR
+#  define VESK_IMPORT_ATTR
+#elif defined(_WIN32)
+#  define VESK_EXPORT_ATTR __declspec(dllexport)
+#  define VESK_IMPORT_ATTR __declspec(dllimport)
+#else
+#  define VESK_EXPORT_ATTR __attribute__((visibility("default")))
+#  define VESK_IMPORT_ATTR __attribute__((visibility("default")))
+#endif
+
+// VESKBASE_API marks what VeskBase exports (default: import).
+#if defined(VESKBASE_BUILDING)
+#  define VESKBASE_API VESK_EXPORT_ATTR
+#else
+#  define VESKBASE_API VESK_IMPORT_ATTR
+#endif
+
+// VESKQRV_API marks what VeskQRV exports (default: import).
+#if defined(VESKQRV_BUILDING)
+#  define VESKQRV_API VESK_EXPORT_ATTR
+#else
+#  define VESKQRV_API VESK_IMPORT_ATTR
+#endif
+
+// VESKLOCALIZE_API marks what VeskLocalize exports (default: import).
+#if defined(VESKLOCALIZE_BUILDING)
+#  define VESKLOCALIZE_API VESK_EXPORT_ATTR
+#else
+#  define VESKLOCALIZE_API VESK_IMPORT_ATTR
+#endif
+
+#endif  // VESK_CONFIG_H_

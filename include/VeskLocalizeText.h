@@ -1,0 +1,90 @@
+// VeskLocalizeText.h: the rules VeskLocalize applies to the texts of a
+// localisation file, exported so that tools apply exactly the same ones.
+//
+// - The eleven control types and which children each reads.
+// - The byte limits of function labels and function-menu texts.
+// - ExpandLineBreaks and LeftMultiByte, under the process code page.
+//
+// None of these throws of its own, logs, or consults the localisation mode.
+
+#ifndef VESK_LOCALIZE_TEXT_H_
+#define VESK_LOCALIZE_TEXT_H_
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "VeskBase.h"
+#include "VeskLocalizeTypes.h"
+
+namespace vesk {
+
+// The children of a control element, as flags.
+enum ControlField : unsigned {
+  kFieldText = 1u << 0,       // "Text"
+  kFieldToolTip = 1u << 1,    // "ToolTip"
+  kFieldFontName = 1u << 2,   // "FontName"
+  kFieldFontSize = 1u << 3,   // "FontSize"
+  kFieldDirection = 1u << 4,  // "Direction"
+};
+
+// One control type: its element name and the children it reads.
+struct ControlType {
+  const char* name;
+  unsigned fields;  // ControlField flags
+};
+
+// One child of a control element: its element name and its flag.
+struct ControlChild {
+  const char* name;
+  ControlField field;
+};
+
+// The eleven control types, in their fixed order. Static storage.
+VESKLOCALIZE_API std::span<const ControlType> ControlTypes();
+
+// The five children a control element may have, in reading order.
+VESKLOCALIZE_API std::span<const ControlChild> ControlChildren();
+
+// The control type whose name is exactly `name` (byte for byte, with case),
+// or null when `name` is none of the eleven.
+VESKLOCALIZE_API const ControlType* FindControlType(std::string_view name);
+
+// One direction keyword of a "Direction" child.
+struct DirectionKeyword {
+  const char* name;
+  VESKLOCALIZE_DIRECTION_TYPE direction;
+};
+
+// The three direction keywords. Static storage.
+VESKLOCALIZE_API std::span<const DirectionKeyword> DirectionKeywords();
+
+// The direction that a "Direction" value names: the keyword equal to the
+// whole value without regard to ASCII case. `*known` (when given) is set to
+// whether a keyword matched; an unknown value gives the normal direction.
+VESKLOCALIZE_API VESKLOCALIZE_DIRECTION_TYPE
+ParseDirectionKeyword(std::string_view value, bool* known = nullptr);
+
+// Byte limits of the cut texts.
+inline constexpr std::size_t kFunctionTextLimit = 8;   // dialog functions
+inline constexpr std::size_t kFunctionBarLimit = 8;    // sheet function bars
+inline constexpr std::size_t kFunctionMenuLimit = 16;  // sheet function menus
+
+// Returns `text` with every backslash followed by "n" replaced by CR LF.
+// The text is scanned character by character under the current code page,
+// so a backslash that is the trail byte of a double-byte character is not
+// a backslash. Nothing else is unescaped.
+VESKLOCALIZE_API std::string ExpandLineBreaks(std::string_view text);
+
+// Cuts `text` to at most `limit` bytes without splitting a character of the
+// current code page. A text of `limit` bytes or fewer is returned unchanged.
+// Otherwise the byte at offset `limit` decides: a trail byte cuts at the
+// start of its character; a lead byte or single-byte character cuts at
+// `limit`; an illegal byte (under code page 932 a control character, such as
+// the CR or LF of a line break) keeps the text whole, longer than `limit`.
+VESKLOCALIZE_API std::string LeftMultiByte(std::string text, std::size_t limit);
+
+}  // namespace vesk
+
+#endif  // VESK_LOCALIZE_TEXT_H_

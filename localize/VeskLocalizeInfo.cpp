@@ -1,0 +1,231 @@
+// CVeskLocalizeInfo1: the localisation root.
+
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "VeskLocalize.h"
+#include "RecordTables.h"
+#include "VeskPlatform.h"
+
+namespace {
+
+constexpr char kModule[] = "VeskLocalize";
+constexpr char kSourceFile[] = "VeskLocalizeInfo.cpp";
+
+// A message of the error records, in the two encodings hosts use most. Any
+// other code page gets the UTF-8 text converted.
+struct Message {
+  const char* utf8;
+  const char* shiftJis;
+};
+
+// "ファイルが見つかりません。": the file was not found.
+constexpr Message kFileNotFound = {
+    "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE8\xA6\x8B"
+    "\xE3\x81\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93"
+    "\xE3\x80\x82",
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8"
+    "\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
+
+// "タグ構造が不正です。": the tag structure is invalid.
+constexpr Message kBadStructure = {
+    "\xE3\x82\xBF\xE3\x82\xB0\xE6\xA7\x8B\xE9\x80\xA0\xE3\x81\x8C\xE4\xB8\x8D"
+    "\xE6\xAD\xA3\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82",
+    "\x83\x5E\x83\x4F\x8D\x5C\x91\xA2\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7"
+    "\x81\x42"};
+
+// The message in the current code page.
+std::string MessageText(const Message& message) {
+  const int codePage = VeskGetMultiByteCodePage();
+  if (codePage == VESK_CP_SHIFT_JIS) return message.shiftJis;
+  if (codePage == VESK_CP_UTF8) return message.utf8;
+  std::string text;
+  CVeskCodePageConverter converter;
+  if (!converter.Open(VESK_CP_UTF8, codePage) ||
+      converter.Convert(message.utf8, &text) < 0) {
+    return message.utf8;
+  }
+  return text;
+}
+
+// Fills one registry from the elements named `name` under `parent`. Each
+// element becomes a record of `kind`, filed under its "ID"; a later element
+// with the same ID replaces (and releases) the earlier record.
+template <class Record>
+int LoadRegistry(CVeskQRVTag1* parent, const char* name, CIDLOCALIZE kind,
+                 VeskStringMap<Record*>& registry) {
+  const int count = parent->GetTagCount(name);
+  VeskRef<CVeskQRVTag1> element;
+  for (int index = 0; index < count; ++index) {
+    if (!parent->GetTag(name, index, element.Receive())) return 0;
+    std::string id = element->GetAttr("ID");
+    CVeskBaseClass* created = nullptr;
+    VeskLocalizeCreateInstance(kind, &created);
+    if (created == nullptr) return 0;
+    // Held until filed, so that a failed load or an exhausted table
+    // releases it.
+    VeskRef<Record> record(static_cast<Record*>(created));
+    if (!record->Initialize(element.Get())) return 0;
+    vesk::FileRecord(registry, std::move(id), record);
+  }
+  return 1;
+}
+
+// Fills one text table from the "Text" children of the first section
+// element named `section`. Every section is optional.
+int LoadTextTable(CVeskQRVTag1* parent, const char* section,
+                  VeskStringMap<std::string>& table) {
+  VeskRef<CVeskQRVTag1> sectionTag;
+  if (!parent->GetTag(section, sectionTag.Receive())) return 1;
+  const int count = sectionTag->GetTagCount("Text");
+  VeskRef<CVeskQRVTag1> text;
+  for (int index = 0; index < count; ++index) {
+    if (!sectionTag->GetTag("Text", index, text.Receive())) return 0;
+    std::string id = text->GetAttr("ID");
+    std::string value = vesk::ExpandLineBreaks(text->GetValue());
+    table.insert_or_assign(std::move(id), std::move(value));
+  }
+  return 1;
+}
+
+}  // namespace
+
+CVeskLocalizeInfo1::CVeskLocalizeInfo1()
+    : m_bInitialized(0), m_nLocalizeMode(0) {}
+
+CVeskLocalizeInfo1::~CVeskLocalizeInfo1() { CVeskLocalizeInfo1::Uninitialize(); }
+
+int CVeskLocalizeInfo1::Initialize(const char* path) {
+  if (!vesk::platform::PathExists(path)) {
+    SetVeskErrorInfo(kModule, kSourceFile, __LINE__,
+                     MessageText(kFileNotFound).c_str(), "EVL010");
+    Uninitialize();
+    return 0;
+  }
+  Uninitialize();
+
+  // Released in reverse order on every path: LocalizeInfo, root, document.
+  VeskRef<CVeskQRVDocument1> document;
+  VeskRef<CVeskQRVTag1> root;
+  VeskRef<CVeskQRVTag1> localizeInfo;
+  bool loaded = false;
+  CVeskBaseClass* created = nullptr;
+  if (VeskQRVCreateInstance(CIDTAGDOCUMENT_DOCUMENT, &created) &&
+      created != nullptr) {
+    document.Reset(static_cast<CVeskQRVDocument1*>(created));
+    loaded = document->Prepare(0, 1) && document->LoadFile(path) &&
+             document->GetRootTag(root.Receive()) &&
+             root->GetTag("LocalizeInfo", localizeInfo.Receive()) &&
+             LoadBook(localizeInfo.Get()) && LoadSheet(localizeInfo.Get()) &&
+             LoadDialog(localizeInfo.Get()) && LoadMenuA(localizeInfo.Get()) &&
+             LoadMessage(localizeInfo.Get()) &&
+             LoadNamedText(localizeInfo.Get());
+  }
+  if (!loaded) {
+    SetVeskErrorInfo(kModule, kSourceFile, __LINE__,
+                     MessageText(kBadStructure).c_str(), "EVL020");
+    Uninitialize();
+    return 0;
+  }
+  m_strLocalizeInfoFilePath = path;
+  m_bInitialized = 1;
+  m_nLocalizeMode = 1;
+  return 1;
+}
+
+void CVeskLocalizeInfo1::Uninitialize() {
+  vesk::ReleaseAll(m_mapBook);
+  vesk::ReleaseAll(m_mapSheet);
+  vesk::ReleaseAll(m_mapDialog);
+  m_mapMenuText.clear();
+  m_mapMessageText.clear();
+  m_mapNamedText.clear();
+  m_mapDefaultText.clear();
+  m_bInitialized = 0;
+  m_nLocalizeMode = 0;
+  m_strLocalizeInfoFilePath.clear();
+}
+
+int CVeskLocalizeInfo1::GetLocalizeMode() { return m_nLocalizeMode; }
+
+int CVeskLocalizeInfo1::SetLocalizeMode(int mode) {
+  if (m_bInitialized == 0) return 0;
+  m_nLocalizeMode = mode;
+  return 1;
+}
+
+std::string CVeskLocalizeInfo1::GetLocalizeInfoFilePath() {
+  return m_strLocalizeInfoFilePath;
+}
+
+int CVeskLocalizeInfo1::GetBook(const char* id, CVeskLocalizeInfoBook1** out) {
+  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapBook, id, CIDLOCALIZE_BOOK, out);
+  return 1;
+}
+
+int CVeskLocalizeInfo1::GetSheet(const char* id,
+                                 CVeskLocalizeInfoSheet1** out) {
+  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapSheet, id, CIDLOCALIZE_SHEET, out);
+  return 1;
+}
+
+int CVeskLocalizeInfo1::GetDialog(const char* id,
+                                  CVeskLocalizeInfoDialog1** out) {
+  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapDialog, id, CIDLOCALIZE_DIALOG, out);
+  return 1;
+}
+
+const std::string& CVeskLocalizeInfo1::GetMenuText(const char* id,
+                                                   const char* defaultText) {
+  return LookupText(m_mapMenuText, id, defaultText);
+}
+
+const std::string& CVeskLocalizeInfo1::GetMessageText(const char* id,
+                                                      const char* defaultText) {
+  return LookupText(m_mapMessageText, id, defaultText);
+}
+
+const std::string& CVeskLocalizeInfo1::GetNamedText(const char* id,
+                                                    const char* defaultText) {
+  return LookupText(m_mapNamedText, id, defaultText);
+}
+
+const std::string& CVeskLocalizeInfo1::LookupText(
+    const VeskStringMap<std::string>& table, const char* id,
+    const char* defaultText) {
+  if (m_nLocalizeMode != 0) {
+    auto found = table.find(std::string_view(id));
+    if (found != table.end() && !found->second.empty()) return found->second;
+  }
+  std::string_view fallback = defaultText != nullptr ? defaultText : "";
+  auto pooled = m_mapDefaultText.find(fallback);
+  if (pooled == m_mapDefaultText.end()) {
+    pooled = m_mapDefaultText.emplace(fallback, fallback).first;
+  }
+  return pooled->second;
+}
+
+int CVeskLocalizeInfo1::LoadBook(CVeskQRVTag1* tag) {
+  return LoadRegistry(tag, "Book", CIDLOCALIZE_BOOK, m_mapBook);
+}
+
+int CVeskLocalizeInfo1::LoadSheet(CVeskQRVTag1* tag) {
+  return LoadRegistry(tag, "Sheet", CIDLOCALIZE_SHEET, m_mapSheet);
+}
+
+int CVeskLocalizeInfo1::LoadDialog(CVeskQRVTag1* tag) {
+  return LoadRegistry(tag, "Dialog", CIDLOCALIZE_DIALOG, m_mapDialog);
+}
+
+int CVeskLocalizeInfo1::LoadMenuA(CVeskQRVTag1* tag) {
+  return LoadTextTable(tag, "Menu", m_mapMenuText);
+}
+
+int CVeskLocalizeInfo1::LoadMessage(CVeskQRVTag1* tag) {
+  return LoadTextTable(tag, "Message", m_mapMessageText);
+}
+
+int CVeskLocalizeInfo1::LoadNamedText(CVeskQRVTag1* tag) {
+  return LoadTextTable(tag, "NamedText", m_mapNamedText);
+}

@@ -1,0 +1,123 @@
+// The text rules: control types, direction keywords, line breaks and cuts.
+
+#include <cstring>
+
+#include "VeskLocalizeText.h"
+
+namespace vesk {
+namespace {
+
+constexpr unsigned kFontFields = kFieldFontName | kFieldFontSize;
+
+// Which children each control type reads. The order is the file format's.
+constexpr ControlType kControlTypes[] = {
+    {"Static", kFieldText | kFieldToolTip | kFontFields | kFieldDirection},
+    {"Group", kFieldText | kFontFields},
+    {"Edit", kFieldToolTip | kFontFields},
+    {"Button", kFieldText | kFieldToolTip | kFontFields},
+    {"CheckBox", kFieldText | kFieldToolTip | kFontFields},
+    {"RadioButton", kFieldText | kFieldToolTip | kFontFields},
+    {"ComboBox", kFieldToolTip | kFontFields},
+    {"ListBox", kFieldToolTip | kFontFields},
+    {"ListView", kFieldToolTip | kFontFields},
+    {"TreeView", kFieldToolTip | kFontFields},
+    {"Tab", kFontFields},
+};
+
+constexpr ControlChild kControlChildren[] = {
+    {"Text", kFieldText},         {"ToolTip", kFieldToolTip},
+    {"FontName", kFieldFontName}, {"FontSize", kFieldFontSize},
+    {"Direction", kFieldDirection},
+};
+
+constexpr DirectionKeyword kDirections[] = {
+    {"Normal", VESKLOCALIZE_DIRECTION_NORMAL},
+    {"LRotate", VESKLOCALIZE_DIRECTION_LROTATE},
+    {"RRotate", VESKLOCALIZE_DIRECTION_RROTATE},
+};
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+const VeskCodePageInfo& CurrentCodePage() {
+  const VeskCodePageInfo* info =
+      VeskGetCodePageInfo(VeskGetMultiByteCodePage());
+  // The process code page is always a supported one; UTF-8 stands in if a
+  // platform ever reports another.
+  return info != nullptr ? *info : *VeskGetCodePageInfo(VESK_CP_UTF8);
+}
+
+}  // namespace
+
+std::span<const ControlType> ControlTypes() { return kControlTypes; }
+
+std::span<const ControlChild> ControlChildren() { return kControlChildren; }
+
+const ControlType* FindControlType(std::string_view name) {
+  for (const ControlType& type : kControlTypes) {
+    if (name == type.name) return &type;
+  }
+  return nullptr;
+}
+
+std::span<const DirectionKeyword> DirectionKeywords() { return kDirections; }
+
+VESKLOCALIZE_DIRECTION_TYPE ParseDirectionKeyword(std::string_view value,
+                                                  bool* known) {
+  for (const DirectionKeyword& keyword : kDirections) {
+    if (EqualsIgnoringAsciiCase(value, keyword.name)) {
+      if (known != nullptr) *known = true;
+      return keyword.direction;
+    }
+  }
+  if (known != nullptr) *known = false;
+  return VESKLOCALIZE_DIRECTION_NORMAL;
+}
+
+std::string ExpandLineBreaks(std::string_view text) {
+  // Most texts hold no backslash at all.
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
+  const VeskCodePageInfo& info = CurrentCodePage();
+  std::string result;
+  result.reserve(text.size() + 8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      result += "\r\n";
+      i += 2;
+      continue;
+    }
+    std::size_t length = VeskGetCharLength(info, text.data(), text.size(), i);
+    result.append(text.data() + i, length);
+    i += length;
+  }
+  return result;
+}
+
+std::string LeftMultiByte(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  const VeskCodePageInfo& info = CurrentCodePage();
+  switch (VeskGetByteType(info, text.data(), text.size(), limit)) {
+    case VESK_BYTE_TRAIL:
+      // Cut where the character holding the cut byte starts.
+      text.resize(VeskGetCharStart(info, text.data(), text.size(), limit));
+      return text;
+    case VESK_BYTE_SINGLE:
+    case VESK_BYTE_LEAD:
+      text.resize(limit);
+      return text;
+    default:
+      return text;  // an illegal byte at the cut keeps the text whole
+  }
+}
+
+}  // namespace vesk

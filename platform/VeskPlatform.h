@@ -1,0 +1,51 @@
+// VeskPlatform.h: the few services the Vesk libraries take from the
+// operating system. This is the only interface whose implementation differs
+// between POSIX (posix/) and Win32 (win32/); nothing above it tests the
+// platform. Internal: linked privately into each library that needs it.
+
+#ifndef VESK_PLATFORM_H_
+#define VESK_PLATFORM_H_
+
+#include <string>
+#include <string_view>
+
+namespace vesk::platform {
+
+// True when a file-system entry (a file, a directory, anything) exists under
+// `path`.
+bool PathExists(const char* path);
+
+// The process multibyte code page: the one set through SetProcessCodePage,
+// else the platform's default.
+int GetProcessCodePage();
+
+// Makes `codePage` the process code page. The caller has checked that the
+// code page is supported; returns false when the platform refuses it.
+bool SetProcessCodePage(int codePage);
+
+// A conversion from one code page to another, opened once and used for
+// many texts.
+class Converter {
+ public:
+  // Returns a converter, or null when the platform cannot convert between
+  // the two code pages or memory runs out. The caller deletes it.
+  static Converter* Open(int fromCodePage, int toCodePage);
+
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ~Converter();
+
+  // Appends `in`, converted, to *out. A character that the target cannot
+  // represent becomes "?". Returns the number of characters so replaced, or
+  // -1 when `in` is not valid in the source code page.
+  long Convert(std::string_view in, std::string* out);
+
+ private:
+  struct State;
+  explicit Converter(State* state) noexcept : m_state(state) {}
+  State* m_state;
+};
+
+}  // namespace vesk::platform
+
+#endif  // VESK_PLATFORM_H_

@@ -1,0 +1,128 @@
+// The tag document: reads a file, hands out its root tag.
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "DocumentData.h"
+#include "TextEncoding.h"
+#include "VeskQRV.h"
+#include "VeskQRVTagImpl.h"
+
+namespace vesk::qrv {
+namespace {
+
+// Reads the whole file at `path` into *bytes. False when it cannot be
+// opened or read (a directory, for instance).
+bool ReadFile(const char* path, std::string* bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  bool ok = true;
+  char chunk[64 * 1024];
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    if (size > 0) bytes->reserve(static_cast<std::size_t>(size));
+    std::rewind(file);
+  }
+  for (;;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+    bytes->append(chunk, n);
+    if (n < sizeof chunk) {
+      ok = std::ferror(file) == 0;
+      break;
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
+class Document final : public CVeskQRVDocument1 {
+ public:
+  Document() noexcept = default;
+  ~Document() override {
+    if (m_data != nullptr) m_data->Release();
+  }
+
+  int Prepare(int /*option*/, int /*value*/) override { return 1; }
+
+  int LoadFile(const char* path) override {
+    if (m_data != nullptr) {
+      m_data->Release();
+      m_data = nullptr;
+    }
+    std::string bytes;
+    if (path == nullptr || !ReadFile(path, &bytes)) return 0;
+    int contentCodePage = 0;
+    if (!PrepareContent(&bytes, VeskGetMultiByteCodePage(), &contentCodePage)) {
+      return 0;
+    }
+    auto* data = new (std::nothrow) DocumentData;
+    if (data == nullptr) return 0;
+    data->SetContentCodePage(contentCodePage);
+    if (!data->Tree().Parse(std::move(bytes))) {
+      data->Release();
+      return 0;
+    }
+    m_data = data;
+    return 1;
+  }
+
+  int GetRootTag(CVeskQRVTag1** out) override {
+    if (m_data == nullptr) return 0;
+    CVeskQRVTag1* tag = NewTag(m_data, m_data->Tree().Root());
+    if (tag == nullptr) return 0;
+    *out = tag;
+    return 1;
+  }
+
+ private:
+  DocumentData* m_data = nullptr;
+};
+
+}  // namespace
+
+std::string DocumentData::ToHost(std::string&& text) {
+  if (VeskGetMultiByteCodePage() == m_contentCodePage) return std::move(text);
+  return ToHost(std::string_view(text));
+}
+
+std::string DocumentData::ToHost(std::string_view text) {
+  const int host = VeskGetMultiByteCodePage();
+  if (host == m_contentCodePage) return std::string(text);
+  if (m_toHost.GetToCodePage() != host &&
+      !m_toHost.Open(m_contentCodePage, host)) {
+    return std::string(text);
+  }
+  std::string converted;
+  if (m_toHost.Convert(text, &converted) < 0) return std::string(text);
+  return converted;
+}
+
+std::string_view DocumentData::ToContent(const char* name,
+                                         std::string* scratch) {
+  std::string_view view(name);
+  const int host = VeskGetMultiByteCodePage();
+  if (host == m_contentCodePage) return view;
+  bool ascii = true;
+  for (char c : view) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return view;
+  if (m_toContent.GetFromCodePage() != host &&
+      !m_toContent.Open(host, m_contentCodePage)) {
+    return view;
+  }
+  scratch->clear();
+  if (m_toContent.Convert(view, scratch) < 0) return view;
+  return *scratch;
+}
+
+}  // namespace vesk::qrv
+
+CVeskQRVDocument1::~CVeskQRVDocument1() = default;
+
+int VeskQRVCreateInstance(CIDTAGDOCUMENT kind, CVeskBaseClass** out) {
+  if (kind != CIDTAGDOCUMENT_DOCUMENT || out == nullptr) return 0;
+  auto* document = new (std::nothrow) vesk::qrv::Document;
+  if (document == nullptr) return 0;
+  *out = document;
+  return 1;
+}

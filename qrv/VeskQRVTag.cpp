@@ -1,0 +1,190 @@
+// The reader's tags: the rules for names, values and children, above the
+// parsed tree.
+//
+// Walking a section means asking for its count and then for every index in
+// turn, so a tag indexes its children the first time an index beyond the
+// first is needed: each later request is O(1), and the walk is linear.
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VeskQRVTagImpl.h"
+
+namespace vesk::qrv {
+namespace {
+
+bool NameIs(XmlNode node, std::string_view name) {
+  const char* own = node.Name();
+  return std::strncmp(own, name.data(), name.size()) == 0 &&
+         own[name.size()] == '\0';
+}
+
+XmlNode FirstElement(XmlNode parent) {
+  XmlNode child = parent.FirstChild();
+  while (!child.IsNull() && child.Kind() != NodeKind::kElement) {
+    child = child.NextSibling();
+  }
+  return child;
+}
+
+XmlNode NextElement(XmlNode node) {
+  XmlNode next = node.NextSibling();
+  while (!next.IsNull() && next.Kind() != NodeKind::kElement) {
+    next = next.NextSibling();
+  }
+  return next;
+}
+
+XmlNode FirstNamed(XmlNode parent, std::string_view name) {
+  for (XmlNode child = FirstElement(parent); !child.IsNull();
+       child = NextElement(child)) {
+    if (NameIs(child, name)) return child;
+  }
+  return XmlNode();
+}
+
+// An element's own text: its text children joined, in document order.
+std::string OwnText(XmlNode element) {
+  XmlNode child = element.FirstChild();
+  while (!child.IsNull() && child.Kind() != NodeKind::kText) {
+    child = child.NextSibling();
+  }
+  if (child.IsNull()) return std::string();
+  std::string text(child.Text());
+  for (child = child.NextSibling(); !child.IsNull();
+       child = child.NextSibling()) {
+    if (child.Kind() == NodeKind::kText) text += child.Text();
+  }
+  return text;
+}
+
+// The element children of one tag, all of them and by name, built on first
+// need.
+class ChildIndex {
+ public:
+  const std::vector<XmlNode>& All(XmlNode parent) {
+    if (!m_allBuilt) {
+      for (XmlNode c = FirstElement(parent); !c.IsNull(); c = NextElement(c)) {
+        m_all.push_back(c);
+      }
+      m_allBuilt = true;
+    }
+    return m_all;
+  }
+
+  const std::vector<XmlNode>& Named(XmlNode parent, std::string_view name) {
+    for (const Group& group : m_named) {
+      if (group.name == name) return group.nodes;
+    }
+    Group& group = m_named.emplace_back();
+    group.name.assign(name);
+    for (XmlNode c = FirstElement(parent); !c.IsNull(); c = NextElement(c)) {
+      if (NameIs(c, name)) group.nodes.push_back(c);
+    }
+    return group.nodes;
+  }
+
+ private:
+  struct Group {
+    std::string name;
+    std::vector<XmlNode> nodes;
+  };
+  bool m_allBuilt = false;
+  std::vector<XmlNode> m_all;
+  std::vector<Group> m_named;  // a tag is asked for few distinct names
+};
+
+class Tag final : public CVeskQRVTag1 {
+ public:
+  Tag(DocumentData* data, XmlNode node) noexcept : m_data(data), m_node(node) {
+    m_data->AddRef();
+  }
+  ~Tag() override { m_data->Release(); }
+
+  std::string GetName() override { return m_data->ToHost(std::string_view(m_node.Name())); }
+
+  std::string GetValue() override { return m_data->ToHost(OwnText(m_node)); }
+
+  std::string GetAttr(const char* name) override {
+    if (name == nullptr) return std::string();
+    // The view is `name` itself or the scratch string: NUL-terminated.
+    std::string scratch;
+    const char* value = m_node.Attribute(m_data->ToContent(name, &scratch).data());
+    return value != nullptr ? m_data->ToHost(std::string_view(value)) : std::string();
+  }
+
+  int GetTag(const char* name, CVeskQRVTag1** out) override {
+    return GetTag(name, 0, out);
+  }
+
+  int GetTag(const char* name, int index, CVeskQRVTag1** out) override {
+    return Hand(Child(name, index), out);
+  }
+
+  int GetTag(int index, CVeskQRVTag1** out) override {
+    if (index < 0) return 0;
+    const std::vector<XmlNode>& all = Index().All(m_node);
+    if (static_cast<std::size_t>(index) >= all.size()) return 0;
+    return Hand(all[static_cast<std::size_t>(index)], out);
+  }
+
+  int GetTagCount(const char* name) override {
+    if (name == nullptr) return static_cast<int>(Index().All(m_node).size());
+    std::string scratch;
+    return static_cast<int>(
+        Index().Named(m_node, m_data->ToContent(name, &scratch)).size());
+  }
+
+  std::string GetTagValue(const char* name, int index) override {
+    XmlNode child = Child(name, index);
+    return child.IsNull() ? std::string() : m_data->ToHost(OwnText(child));
+  }
+
+  int IsTagExist(const char* name, int index) override {
+    return Child(name, index).IsNull() ? 0 : 1;
+  }
+
+ private:
+  ChildIndex& Index() {
+    if (!m_index) m_index = std::make_unique<ChildIndex>();
+    return *m_index;
+  }
+
+  // The index-th child named `name`, or a null node.
+  XmlNode Child(const char* name, int index) {
+    if (name == nullptr || index < 0) return XmlNode();
+    std::string scratch;
+    std::string_view key = m_data->ToContent(name, &scratch);
+    if (index == 0 && !m_index) return FirstNamed(m_node, key);
+    const std::vector<XmlNode>& nodes = Index().Named(m_node, key);
+    if (static_cast<std::size_t>(index) >= nodes.size()) return XmlNode();
+    return nodes[static_cast<std::size_t>(index)];
+  }
+
+  int Hand(XmlNode node, CVeskQRVTag1** out) {
+    if (node.IsNull() || out == nullptr) return 0;
+    CVeskQRVTag1* tag = NewTag(m_data, node);
+    if (tag == nullptr) return 0;
+    *out = tag;
+    return 1;
+  }
+
+  DocumentData* m_data;
+  XmlNode m_node;
+  std::unique_ptr<ChildIndex> m_index;
+};
+
+}  // namespace
+
+CVeskQRVTag1* NewTag(DocumentData* data, XmlNode node) {
+  if (node.IsNull()) return nullptr;
+  return new (std::nothrow) Tag(data, node);
+}
+
+}  // namespace vesk::qrv
+
+CVeskQRVTag1::~CVeskQRVTag1() = default;

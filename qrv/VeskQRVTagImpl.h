@@ -1,0 +1,18 @@
+// VeskQRVTagImpl.h: the reader's own tags.
+
+#ifndef VESK_QRV_TAG_IMPL_H_
+#define VESK_QRV_TAG_IMPL_H_
+
+#include "DocumentData.h"
+#include "VeskQRV.h"
+#include "XmlTree.h"
+
+namespace vesk::qrv {
+
+// A new tag for element `node` of `data`, holding a reference to `data`; the
+// caller owns the tag's one reference. Null when memory runs out.
+CVeskQRVTag1* NewTag(DocumentData* data, XmlNode node);
+
+}  // namespace vesk::qrv
+
+#endif  // VESK_QRV_TAG_IMPL_H_

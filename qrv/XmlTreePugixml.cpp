@@ -1,0 +1,97 @@
+// The pugixml back end of XmlTree.
+
+#include <new>
+
+#include <pugixml.hpp>
+
+#include "XmlTree.h"
+
+namespace vesk::qrv {
+namespace {
+
+pugi::xml_node ToPugi(void* node) {
+  return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
+}
+
+XmlNode FromPugi(pugi::xml_node node) {
+  return XmlNode(node.internal_object());
+}
+
+// Text and CDATA are kept as written; a text of white space alone is kept
+// where it is the element's only content (a value of one blank is one
+// blank). Line ends are normalised and entities decoded as XML requires.
+// Document type declarations are skipped, never expanded.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes |
+                                   pugi::parse_wconv_attribute |
+                                   pugi::parse_eol | pugi::parse_ws_pcdata_single;
+
+}  // namespace
+
+NodeKind XmlNode::Kind() const noexcept {
+  switch (ToPugi(m_node).type()) {
+    case pugi::node_element: return NodeKind::kElement;
+    case pugi::node_pcdata:
+    case pugi::node_cdata: return NodeKind::kText;
+    default: return NodeKind::kOther;
+  }
+}
+
+const char* XmlNode::Name() const noexcept { return ToPugi(m_node).name(); }
+
+const char* XmlNode::Text() const noexcept { return ToPugi(m_node).value(); }
+
+XmlNode XmlNode::FirstChild() const noexcept {
+  return FromPugi(ToPugi(m_node).first_child());
+}
+
+XmlNode XmlNode::NextSibling() const noexcept {
+  return FromPugi(ToPugi(m_node).next_sibling());
+}
+
+const char* XmlNode::Attribute(const char* name) const noexcept {
+  pugi::xml_attribute attribute = ToPugi(m_node).attribute(name);
+  return attribute ? attribute.value() : nullptr;
+}
+
+std::ptrdiff_t XmlNode::Offset() const noexcept {
+  return ToPugi(m_node).offset_debug();
+}
+
+struct XmlTree::Impl {
+  pugi::xml_document document;
+};
+
+XmlTree::XmlTree() noexcept = default;
+
+XmlTree::~XmlTree() { delete m_impl; }
+
+bool XmlTree::Parse(std::string&& buffer) noexcept {
+  delete m_impl;
+  m_impl = nullptr;
+  m_errorOffset = -1;
+  m_errorText = "";
+  m_buffer = std::move(buffer);
+  Impl* impl = new (std::nothrow) Impl;
+  if (impl == nullptr) {
+    m_errorText = "out of memory";
+    return false;
+  }
+  pugi::xml_parse_result result = impl->document.load_buffer_inplace(
+      m_buffer.data(), m_buffer.size(), kParseOptions, pugi::encoding_utf8);
+  if (!result || !impl->document.document_element()) {
+    m_errorOffset = result ? 0 : result.offset;
+    m_errorText = result ? "no document element" : result.description();
+    delete impl;
+    m_buffer.clear();
+    return false;
+  }
+  m_impl = impl;
+  return true;
+}
+
+XmlNode XmlTree::Root() const noexcept {
+  if (m_impl == nullptr) return XmlNode();
+  return FromPugi(m_impl->document.document_element());
+}
+
+}  // namespace vesk::qrv
