@@ -83,10 +83,16 @@ class VeskRef {
   explicit VeskRef(T* object) noexcept : m_p(object) {}
   VeskRef(const VeskRef&) = delete;
   VeskRef& operator=(const VeskRef&) = delete;
+  VeskRef(VeskRef&& other) noexcept : m_p(other.Detach()) {}
+  VeskRef& operator=(VeskRef&& other) noexcept {
+    if (this != &other) Reset(other.Detach());
+    return *this;
+  }
   ~VeskRef() { Reset(); }
 
   T* Get() const noexcept { return m_p; }
   T* operator->() const noexcept { return m_p; }
+  T& operator*() const noexcept { return *m_p; }
   explicit operator bool() const noexcept { return m_p != nullptr; }
 
   // Releases the held object, if any; the holder is then empty.

@@ -17,20 +17,24 @@ namespace {
 bool ReadFile(const char* path, std::string* bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  bool ok = true;
+  // The size is only a hint, and only once a read has shown that this is a
+  // file (a directory opens, then fails to read).
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::rewind(file);
   char chunk[64 * 1024];
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0) bytes->reserve(static_cast<std::size_t>(size));
-    std::rewind(file);
-  }
-  for (;;) {
+  bool ok = true;
+  for (bool first = true;; first = false) {
     std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    bytes->append(chunk, n);
-    if (n < sizeof chunk) {
-      ok = std::ferror(file) == 0;
+    if (std::ferror(file)) {
+      ok = false;
       break;
     }
+    if (first && size > 0 && n == sizeof chunk) {
+      bytes->reserve(static_cast<std::size_t>(size));
+    }
+    bytes->append(chunk, n);
+    if (n < sizeof chunk) break;
   }
   std::fclose(file);
   return ok;

@@ -25,6 +25,25 @@ constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes |
                                    pugi::parse_wconv_attribute |
                                    pugi::parse_eol | pugi::parse_ws_pcdata_single;
 
+// XML allows one element at the top of a document, and no text beside it.
+// pugixml reads a forest; refuse it. On failure, *offset is where the
+// offending node starts.
+bool HasOneDocumentElement(const pugi::xml_document& document,
+                           std::ptrdiff_t* offset) {
+  int elements = 0;
+  for (pugi::xml_node node = document.first_child(); node;
+       node = node.next_sibling()) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata ||
+        (type == pugi::node_element && ++elements > 1)) {
+      *offset = node.offset_debug();
+      return false;
+    }
+  }
+  *offset = 0;
+  return elements == 1;
+}
+
 }  // namespace
 
 NodeKind XmlNode::Kind() const noexcept {
@@ -78,9 +97,13 @@ bool XmlTree::Parse(std::string&& buffer) noexcept {
   }
   pugi::xml_parse_result result = impl->document.load_buffer_inplace(
       m_buffer.data(), m_buffer.size(), kParseOptions, pugi::encoding_utf8);
-  if (!result || !impl->document.document_element()) {
-    m_errorOffset = result ? 0 : result.offset;
-    m_errorText = result ? "no document element" : result.description();
+  if (!result) {
+    m_errorOffset = result.offset;
+    m_errorText = result.description();
+  } else if (!HasOneDocumentElement(impl->document, &m_errorOffset)) {
+    m_errorText = "the document needs exactly one element at its top";
+  }
+  if (*m_errorText != '\0') {
     delete impl;
     m_buffer.clear();
     return false;

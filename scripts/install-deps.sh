@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, when they are missing.
+#
+#   scripts/install-deps.sh [GROUP...]
+#
+# Groups: core (always), tool, leaks, bench, fuzz, windows. With no group,
+# every group is installed. Needs root (or sudo) only when something is
+# missing.
+set -euo pipefail
+
+declare -A groups=(
+  [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev"
+  [tool]="libcli11-dev nlohmann-json3-dev"
+  [leaks]="valgrind"
+  [bench]="libbenchmark-dev gettext gnuplot-nox"
+  [fuzz]="clang libclang-rt-14-dev"
+  [windows]=""
+)
+all_groups="core tool leaks bench fuzz windows"
+
+wanted=(core)
+if [ $# -eq 0 ]; then
+  read -r -a wanted <<<"$all_groups"
+else
+  for g in "$@"; do
+    [ -n "${groups[$g]+x}" ] || { echo "install-deps: unknown group '$g' (groups: $all_groups)" >&2; exit 2; }
+    wanted+=("$g")
+  done
+fi
+
+packages=()
+for g in "${wanted[@]}"; do
+  for p in ${groups[$g]}; do packages+=("$p"); done
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present (${wanted[*]})"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
