@@ -29,6 +29,9 @@ install(FILES
   ${PROJECT_BINARY_DIR}/VeskLocalizeConfigVersion.cmake
   DESTINATION ${vesk_cmake_dir})
 
+# The .pc file finds the prefix relative to itself, so the tree can move.
+file(RELATIVE_PATH vesk_pc_to_prefix
+  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vesklocalize.pc.in
   ${PROJECT_BINARY_DIR}/vesklocalize.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vesklocalize.pc

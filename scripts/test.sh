@@ -4,14 +4,29 @@
 #
 #   scripts/test.sh [STAGE...]     (default: every stage, in order)
 #
-# Each stage is scripts/stage-NAME.sh. A stage that fails is reported and
-# the run goes on; the exit status is nonzero when any stage failed.
+# A stage is scripts/stages/NN-NAME.sh, run in the order of NN. A stage that
+# fails is reported and the run goes on; the exit status is nonzero when any
+# stage failed.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-all_stages="native consumer"
+declare -A stage_script=()
+ordered=()
+for script in "$root"/scripts/stages/[0-9]*-*.sh; do
+  name="$(basename "$script" .sh)"
+  name="${name#*-}"
+  stage_script[$name]="$script"
+  ordered+=("$name")
+done
+
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || read -r -a stages <<<"$all_stages"
+[ ${#stages[@]} -gt 0 ] || stages=("${ordered[@]}")
+for stage in "${stages[@]}"; do
+  if [ -z "${stage_script[$stage]+x}" ]; then
+    echo "test.sh: no stage '$stage' (stages: ${ordered[*]})" >&2
+    exit 2
+  fi
+done
 
 "$root/scripts/install-deps.sh" || exit 1
 
@@ -19,14 +34,9 @@ passed=0
 failed=0
 failed_names=()
 for stage in "${stages[@]}"; do
-  script="$root/scripts/stage-$stage.sh"
-  if [ ! -f "$script" ]; then
-    echo "test.sh: no stage '$stage' (stages: $all_stages)" >&2
-    exit 2
-  fi
   echo "=== stage $stage"
   start=$SECONDS
-  if bash "$script"; then
+  if bash "${stage_script[$stage]}"; then
     passed=$((passed + 1))
     echo "=== stage $stage passed ($((SECONDS - start)) s)"
   else

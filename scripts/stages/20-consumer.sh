@@ -2,7 +2,7 @@
 # Installs the native build into a scratch prefix, then builds and runs the
 # consumer project against it, through CMake and through pkg-config.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build"
 prefix="$root/build-install"
 rm -rf "$prefix" "$root/build-consumer"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The native build with warnings as errors, and the whole suite through ctest.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DVESKLOCALIZE_WERROR=ON
 cmake --build "$build"
