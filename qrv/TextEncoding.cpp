@@ -1,21 +1,440 @@
-// Encoding detection: a UTF-8 byte-order mark is dropped, and the text is
-// read as UTF-8.
+// Encoding detection and decoding of localisation files.
+//
+// The parser reads bytes as they are. That is right for UTF-8, and also for
+// the host's own multibyte code page, whose later bytes never fall below
+// 0x40 and so never look like markup. Such files are only checked, in
+// place. A file in any other encoding is decoded to UTF-8 once, before
+// parsing; the tag reader then converts each string it hands out.
 
 #include "TextEncoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "VeskBase.h"
 
 namespace vesk::qrv {
+namespace {
 
-bool PrepareContent(std::string* bytes, int /*hostCodePage*/,
-                    int* contentCodePage) {
-  if (bytes->size() >= 3 && static_cast<unsigned char>((*bytes)[0]) == 0xEF &&
-      static_cast<unsigned char>((*bytes)[1]) == 0xBB &&
-      static_cast<unsigned char>((*bytes)[2]) == 0xBF) {
-    bytes->erase(0, 3);
+// ---------------------------------------------------------------------------
+// Encoding names.
+
+struct EncodingName {
+  const char* name;
+  int codePage;
+};
+
+// The names of the XML declaration and the code pages that read them. Both
+// Shift_JIS and its Windows names read with Microsoft's mapping, in which
+// 0x5C is the backslash that the files mean. GB2312 reads as GBK, its
+// superset, as Windows does. windows-125x, cp125x and ISO-8859-n are
+// recognised by their number, below.
+constexpr EncodingName kEncodingNames[] = {
+    {"UTF-8", VESK_CP_UTF8},
+    {"UTF8", VESK_CP_UTF8},
+    {"UTF-16", VESK_CP_UTF16LE},
+    {"UTF-16LE", VESK_CP_UTF16LE},
+    {"UTF-16BE", VESK_CP_UTF16BE},
+    {"Shift_JIS", VESK_CP_SHIFT_JIS},
+    {"Shift-JIS", VESK_CP_SHIFT_JIS},
+    {"MS_Kanji", VESK_CP_SHIFT_JIS},
+    {"csShiftJIS", VESK_CP_SHIFT_JIS},
+    {"Windows-31J", VESK_CP_SHIFT_JIS},
+    {"csWindows31J", VESK_CP_SHIFT_JIS},
+    {"CP932", VESK_CP_SHIFT_JIS},
+    {"MS932", VESK_CP_SHIFT_JIS},
+    {"windows-932", VESK_CP_SHIFT_JIS},
+    {"SJIS", VESK_CP_SHIFT_JIS},
+    {"x-sjis", VESK_CP_SHIFT_JIS},
+    {"EUC-JP", VESK_CP_EUC_JP},
+    {"csEUCPkdFmtJapanese", VESK_CP_EUC_JP},
+    {"Extended_UNIX_Code_Packed_Format_for_Japanese", VESK_CP_EUC_JP},
+    {"x-euc-jp", VESK_CP_EUC_JP},
+    {"GBK", VESK_CP_GBK},
+    {"CP936", VESK_CP_GBK},
+    {"MS936", VESK_CP_GBK},
+    {"windows-936", VESK_CP_GBK},
+    {"GB2312", VESK_CP_GBK},
+    {"csGB2312", VESK_CP_GBK},
+    {"EUC-CN", VESK_CP_GBK},
+    {"Big5", VESK_CP_BIG5},
+    {"csBig5", VESK_CP_BIG5},
+    {"CP950", VESK_CP_BIG5},
+    {"windows-950", VESK_CP_BIG5},
+    {"EUC-KR", VESK_CP_EUC_KR},
+    {"csEUCKR", VESK_CP_EUC_KR},
+    {"CP949", VESK_CP_UHC},
+    {"UHC", VESK_CP_UHC},
+    {"windows-949", VESK_CP_UHC},
+    {"ks_c_5601-1987", VESK_CP_UHC},
+    {"windows-874", 874},
+    {"CP874", 874},
+    {"US-ASCII", VESK_CP_US_ASCII},
+    {"ASCII", VESK_CP_US_ASCII},
+    {"ANSI_X3.4-1968", VESK_CP_US_ASCII},
+    {"csASCII", VESK_CP_US_ASCII},
+    {"ISO646-US", VESK_CP_US_ASCII},
+    {"latin1", VESK_CP_ISO_8859_1},
+};
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
   }
-  *contentCodePage = VESK_CP_UTF8;
   return true;
+}
+
+// The number after `prefix` in `name`, when `name` is `prefix` and 1 to 4
+// digits without a leading zero; else -1.
+int NumberAfter(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 ||
+      !SameName(name.substr(0, prefix.size()), prefix) ||
+      name[prefix.size()] == '0') {
+    return -1;
+  }
+  int number = 0;
+  for (char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// ---------------------------------------------------------------------------
+// The XML declaration.
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+enum class Declaration { kNone, kEncoding, kMalformed };
+
+// Reads the XML declaration at the start of `text`, in an encoding whose
+// ASCII characters are ASCII bytes. kEncoding and *encoding when it names
+// one; kNone when there is no declaration or it names no encoding.
+Declaration ReadDeclaration(std::string_view text, std::string_view* encoding) {
+  constexpr std::string_view kOpen = "<?xml";
+  if (text.size() <= kOpen.size() || text.substr(0, kOpen.size()) != kOpen ||
+      !IsSpace(text[kOpen.size()])) {
+    return Declaration::kNone;
+  }
+  Declaration found = Declaration::kNone;
+  std::size_t pos = kOpen.size();
+  const auto skipSpace = [&] {
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  };
+  for (;;) {
+    const std::size_t before = pos;
+    skipSpace();
+    if (text.substr(pos, 2) == "?>") return found;
+    // Pseudo-attributes stand apart from each other and from "<?xml".
+    if (pos == before) return Declaration::kMalformed;
+    const std::size_t nameStart = pos;
+    while (pos < text.size() && IsAsciiLetter(text[pos])) ++pos;
+    const std::string_view name = text.substr(nameStart, pos - nameStart);
+    skipSpace();
+    if (name.empty() || pos >= text.size() || text[pos] != '=') {
+      return Declaration::kMalformed;
+    }
+    ++pos;
+    skipSpace();
+    if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) {
+      return Declaration::kMalformed;
+    }
+    const std::size_t close = text.find(text[pos], pos + 1);
+    if (close == std::string_view::npos) return Declaration::kMalformed;
+    if (name == "encoding") {
+      *encoding = text.substr(pos + 1, close - pos - 1);
+      found = Declaration::kEncoding;
+    }
+    pos = close + 1;
+  }
+}
+
+bool IsUtf16(int codePage) {
+  return codePage == VESK_CP_UTF16LE || codePage == VESK_CP_UTF16BE;
+}
+
+// ---------------------------------------------------------------------------
+// Checking text in place.
+
+// Where the first byte at or above 0x80 is, or text.size() when none is.
+std::size_t FirstNonAscii(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & 0x8080808080808080u) break;
+  }
+  for (; i < size; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  }
+  return size;
+}
+
+// True when `text` is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;   // shorter forms exist
+      if (b == 0xED) high = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (size - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Which byte sequences are characters of one host code page, as the
+// platform's conversion reads them, so that a file in the host's code page
+// is checked in place by the same rule that decodes it elsewhere. Built
+// once per code page by asking the platform.
+class CharTable {
+ public:
+  // A table for `codePage`, or null when the platform cannot read it or
+  // memory runs out. The table lives as long as the process.
+  static const CharTable* Of(int codePage);
+
+  bool IsValid(std::string_view text) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+      const unsigned char b = p[i];
+      if (m_lead[b]) {
+        if (i + 1 == size || !IsPair(b, p[i + 1])) return false;
+        i += 2;
+      } else if (m_single[b]) {
+        ++i;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool Build(int codePage);
+  void ProbePairs(CVeskCodePageConverter& converter, unsigned char lead,
+                  const unsigned char* trails, std::size_t count);
+
+  bool IsPair(unsigned char lead, unsigned char trail) const {
+    return (m_pairs[lead][trail >> 3] >> (trail & 7)) & 1u;
+  }
+
+  int m_codePage = 0;
+  bool m_single[256] = {};
+  bool m_lead[256] = {};
+  unsigned char m_pairs[256][32] = {};  // bit t of row l: l t is a character
+};
+
+bool CharTable::Build(int codePage) {
+  const VeskCodePageInfo* info = VeskGetCodePageInfo(codePage);
+  CVeskCodePageConverter converter;
+  if (info == nullptr || !converter.Open(codePage, VESK_CP_UTF8)) return false;
+  std::string out;
+  unsigned char trails[256];
+  std::size_t trailCount = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (info->kind[b] & VESK_KIND_TRAIL) {
+      trails[trailCount++] = static_cast<unsigned char>(b);
+    }
+  }
+  for (int b = 1; b < 256; ++b) {  // NUL is never a character of XML
+    const auto byte = static_cast<unsigned char>(b);
+    if (info->kind[b] & VESK_KIND_LEAD) {
+      m_lead[b] = true;
+      ProbePairs(converter, byte, trails, trailCount);
+    } else {
+      const char one = static_cast<char>(byte);
+      out.clear();
+      m_single[b] = converter.Convert(std::string_view(&one, 1), &out) >= 0;
+    }
+  }
+  m_codePage = codePage;
+  return true;
+}
+
+// Marks which of lead + trails[i] are characters. A row is mostly whole, so
+// it is tried at once and split only where it fails.
+void CharTable::ProbePairs(CVeskCodePageConverter& converter,
+                           unsigned char lead, const unsigned char* trails,
+                           std::size_t count) {
+  if (count == 0) return;
+  std::string pairs;
+  for (std::size_t i = 0; i < count; ++i) {
+    pairs += static_cast<char>(lead);
+    pairs += static_cast<char>(trails[i]);
+  }
+  std::string out;
+  if (converter.Convert(pairs, &out) >= 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      m_pairs[lead][trails[i] >> 3] |=
+          static_cast<unsigned char>(1u << (trails[i] & 7));
+    }
+    return;
+  }
+  if (count == 1) return;
+  ProbePairs(converter, lead, trails, count / 2);
+  ProbePairs(converter, lead, trails + count / 2, count - count / 2);
+}
+
+const CharTable* CharTable::Of(int codePage) {
+  // Hosts use one code page or a few; the tables are kept for the process.
+  static std::unique_ptr<CharTable> tables[24];
+  for (const auto& table : tables) {
+    if (table && table->m_codePage == codePage) return table.get();
+  }
+  for (auto& table : tables) {
+    if (table) continue;
+    std::unique_ptr<CharTable> built(new (std::nothrow) CharTable);
+    if (!built || !built->Build(codePage)) return nullptr;
+    table = std::move(built);
+    return table.get();
+  }
+  return nullptr;
+}
+
+// The code page in which text of plain ASCII is handed to the parser: the
+// host's, where it is one we know (every one of them reads ASCII as ASCII),
+// so that nothing needs converting.
+int AsciiContentCodePage(int hostCodePage) {
+  return VeskGetCodePageInfo(hostCodePage) != nullptr ? hostCodePage
+                                                      : VESK_CP_UTF8;
+}
+
+bool HasNul(std::string_view text) {
+  return std::memchr(text.data(), 0, text.size()) != nullptr;
+}
+
+// Replaces *bytes, from `offset` on, by their text decoded from `codePage`
+// to UTF-8.
+bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
+                  int hostCodePage, int* contentCodePage) {
+  CVeskCodePageConverter converter;
+  if (!converter.Open(codePage, VESK_CP_UTF8)) return false;
+  std::string text;
+  if (converter.Convert(std::string_view(*bytes).substr(offset), &text) < 0 ||
+      HasNul(text)) {
+    return false;
+  }
+  *bytes = std::move(text);
+  *contentCodePage = FirstNonAscii(*bytes) == bytes->size()
+                         ? AsciiContentCodePage(hostCodePage)
+                         : VESK_CP_UTF8;
+  return true;
+}
+
+}  // namespace
+
+int CodePageOfEncodingName(std::string_view name) {
+  for (const EncodingName& entry : kEncodingNames) {
+    if (SameName(name, entry.name)) return entry.codePage;
+  }
+  for (std::string_view prefix : {"windows-", "cp"}) {
+    const int number = NumberAfter(name, prefix);
+    if (number >= 1250 && number <= 1258) return number;
+  }
+  // ISO-8859-n is code page 28590 + n; there is no part 12.
+  for (std::string_view prefix : {"ISO-8859-", "ISO_8859-", "ISO8859-"}) {
+    const int part = NumberAfter(name, prefix);
+    if (part >= 1 && part <= 15 && part != 12) return 28590 + part;
+  }
+  return 0;
+}
+
+DetectedEncoding DetectEncoding(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u;
+  };
+  if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    return {VESK_CP_UTF8, 3};
+  }
+  if (byte(0) == 0xFF && byte(1) == 0xFE) return {VESK_CP_UTF16LE, 2};
+  if (byte(0) == 0xFE && byte(1) == 0xFF) return {VESK_CP_UTF16BE, 2};
+  // Without a mark, the "<" that starts every document shows UTF-16.
+  if (byte(0) == 0x3C && byte(1) == 0x00) return {VESK_CP_UTF16LE, 0};
+  if (byte(0) == 0x00 && byte(1) == 0x3C) return {VESK_CP_UTF16BE, 0};
+  std::string_view name;
+  switch (ReadDeclaration(bytes, &name)) {
+    case Declaration::kNone: return {VESK_CP_UTF8, 0};
+    case Declaration::kMalformed: return {0, 0};
+    case Declaration::kEncoding: break;
+  }
+  const int codePage = CodePageOfEncodingName(name);
+  // A declaration read byte by byte cannot be in UTF-16.
+  return {IsUtf16(codePage) ? 0 : codePage, 0};
+}
+
+bool PrepareContent(std::string* bytes, int hostCodePage,
+                    int* contentCodePage) {
+  const DetectedEncoding encoding = DetectEncoding(*bytes);
+  if (encoding.codePage == 0) return false;
+  if (IsUtf16(encoding.codePage)) {
+    return DecodeToUtf8(bytes, encoding.bomSize, encoding.codePage,
+                        hostCodePage, contentCodePage);
+  }
+  // A UTF-8 mark stays ahead of the text; the parser steps over it.
+  std::string_view text(*bytes);
+  text.remove_prefix(encoding.bomSize);
+  if (HasNul(text)) return false;
+  const std::size_t firstHigh = FirstNonAscii(text);
+  if (firstHigh == text.size()) {
+    *contentCodePage = AsciiContentCodePage(hostCodePage);
+    return true;
+  }
+  const std::string_view rest = text.substr(firstHigh);
+  switch (encoding.codePage) {
+    case VESK_CP_US_ASCII:
+      return false;
+    case VESK_CP_UTF8:
+      if (!IsValidUtf8(rest)) return false;
+      *contentCodePage = VESK_CP_UTF8;
+      return true;
+    default:
+      break;
+  }
+  if (encoding.codePage == hostCodePage) {
+    if (const CharTable* table = CharTable::Of(hostCodePage)) {
+      if (!table->IsValid(rest)) return false;
+      *contentCodePage = hostCodePage;
+      return true;
+    }
+  }
+  return DecodeToUtf8(bytes, 0, encoding.codePage, hostCodePage,
+                      contentCodePage);
 }
 
 }  // namespace vesk::qrv

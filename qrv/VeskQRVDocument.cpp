@@ -40,6 +40,26 @@ bool ReadFile(const char* path, std::string* bytes) {
   return ok;
 }
 
+// Reads, decodes and parses the file at `path` for a host whose code page
+// is `hostCodePage`. Null when any step fails; *contentCodePage is the code
+// page the parser read, or 0 when the file was not read or not decoded.
+DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage) {
+  *contentCodePage = 0;
+  std::string bytes;
+  if (!ReadFile(path, &bytes)) return nullptr;
+  int codePage = 0;
+  if (!PrepareContent(&bytes, hostCodePage, &codePage)) return nullptr;
+  *contentCodePage = codePage;
+  auto* data = new (std::nothrow) DocumentData;
+  if (data == nullptr) return nullptr;
+  data->SetContentCodePage(codePage);
+  if (!data->Tree().Parse(std::move(bytes))) {
+    data->Release();
+    return nullptr;
+  }
+  return data;
+}
+
 class Document final : public CVeskQRVDocument1 {
  public:
   Document() noexcept = default;
@@ -54,21 +74,17 @@ class Document final : public CVeskQRVDocument1 {
       m_data->Release();
       m_data = nullptr;
     }
-    std::string bytes;
-    if (path == nullptr || !ReadFile(path, &bytes)) return 0;
+    if (path == nullptr) return 0;
     int contentCodePage = 0;
-    if (!PrepareContent(&bytes, VeskGetMultiByteCodePage(), &contentCodePage)) {
-      return 0;
+    m_data = Load(path, VeskGetMultiByteCodePage(), &contentCodePage);
+    // Read byte for byte in a multibyte code page, a file whose element or
+    // attribute names hold a character with a later byte such as 0x5C (the
+    // parser takes names as UTF-8) does not parse; decoded to UTF-8 it may.
+    if (m_data == nullptr && contentCodePage != 0 &&
+        contentCodePage != VESK_CP_UTF8) {
+      m_data = Load(path, VESK_CP_UTF8, &contentCodePage);
     }
-    auto* data = new (std::nothrow) DocumentData;
-    if (data == nullptr) return 0;
-    data->SetContentCodePage(contentCodePage);
-    if (!data->Tree().Parse(std::move(bytes))) {
-      data->Release();
-      return 0;
-    }
-    m_data = data;
-    return 1;
+    return m_data != nullptr ? 1 : 0;
   }
 
   int GetRootTag(CVeskQRVTag1** out) override {

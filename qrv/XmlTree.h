@@ -62,7 +62,9 @@ class XmlTree {
   // Parses `buffer`, which the tree takes over and may change in place. The
   // bytes are UTF-8, or a multibyte code page whose later bytes never fall
   // below 0x40 and so never look like markup; either way they are read as
-  // they are, without conversion. Returns false when the text is not
+  // they are, without conversion. A UTF-8 byte-order mark may lead them;
+  // it is not text. The XML declaration is not read: its encoding has been
+  // dealt with before the bytes come here. Returns false when the text is not
   // well-formed XML or memory runs out; the tree is then empty.
   bool Parse(std::string&& buffer) noexcept;
 

@@ -1,0 +1,386 @@
+// File encodings: detection, decoding, validation, and strings served in the
+// host's code page whatever the file's encoding.
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "TextEncoding.h"
+#include "VeskLocalize.h"
+
+namespace {
+
+using vesk::test::CodePageScope;
+using vesk::test::Hex;
+using vesk::test::LocalizeFile;
+using vesk::test::NewRoot;
+using vesk::test::TempFile;
+
+// `utf8` re-encoded by the system's iconv; fails the test when it cannot.
+std::string Encode(const std::string& utf8, const char* iconvName) {
+  iconv_t cd = ::iconv_open(iconvName, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) {
+    ADD_FAILURE() << "iconv cannot write " << iconvName;
+    return std::string();
+  }
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  if (::iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+    ADD_FAILURE() << "iconv cannot write this text in " << iconvName;
+  }
+  ::iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 3) {
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return out;
+}
+
+TEST(EncodingDetection, MarkThenDeclarationThenUtf8) {
+  const struct {
+    std::string bytes;
+    int codePage;
+    std::size_t bomSize;
+  } cases[] = {
+      {"<a/>", 65001, 0},
+      {"", 65001, 0},
+      {"<?xml version=\"1.0\"?><a/>", 65001, 0},
+      {"\xEF\xBB\xBF<a/>", 65001, 3},
+      {std::string("\xFF\xFE<\0", 4), 1200, 2},
+      {std::string("\xFE\xFF\0<", 4), 1201, 2},
+      {std::string("<\0?\0", 4), 1200, 0},
+      {std::string("\0<\0?", 4), 1201, 0},
+      // The mark wins over the declaration.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", 65001, 3},
+      // Names match without regard to case; any quotes, any spacing.
+      {"<?xml version=\"1.0\" encoding=\"shift_jis\"?>", 932, 0},
+      {"<?xml version='1.0' encoding='WINDOWS-31J' standalone='yes'?>", 932, 0},
+      {"<?xml version=\"1.0\"\n  encoding = \"Ms_Kanji\" ?>", 932, 0},
+      {"<?xml version=\"1.0\" encoding=\"cp932\"?>", 932, 0},
+      {"<?xml version=\"1.0\" encoding=\"euc-jp\"?>", 20932, 0},
+      {"<?xml version=\"1.0\" encoding=\"gbk\"?>", 936, 0},
+      {"<?xml version=\"1.0\" encoding=\"GB2312\"?>", 936, 0},
+      {"<?xml version=\"1.0\" encoding=\"CP936\"?>", 936, 0},
+      {"<?xml version=\"1.0\" encoding=\"big5\"?>", 950, 0},
+      {"<?xml version=\"1.0\" encoding=\"cp950\"?>", 950, 0},
+      {"<?xml version=\"1.0\" encoding=\"EUC-KR\"?>", 51949, 0},
+      {"<?xml version=\"1.0\" encoding=\"cp949\"?>", 949, 0},
+      {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>", 1250, 0},
+      {"<?xml version=\"1.0\" encoding=\"Windows-1258\"?>", 1258, 0},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 28591, 0},
+      {"<?xml version=\"1.0\" encoding=\"iso_8859-2\"?>", 28592, 0},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", 28605, 0},
+      {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", 20127, 0},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", 65001, 0},
+      // A processing instruction that only starts like a declaration.
+      {"<?xml-stylesheet href=\"encoding='Shift_JIS'\"?><a/>", 65001, 0},
+      // Encodings we cannot read, and declarations that say nothing sure.
+      {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-12\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"windows-1259\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-01\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=Shift_JIS?>", 0, 0},
+      {"<?xml version=\"1.0\"encoding=\"Shift_JIS\"?>", 0, 0},
+      {"<?xml version=\"1.0\" encoding=\"Shift_JIS", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const vesk::qrv::DetectedEncoding detected =
+        vesk::qrv::DetectEncoding(c.bytes);
+    EXPECT_EQ(detected.codePage, c.codePage) << c.bytes;
+    if (c.codePage != 0) {
+      EXPECT_EQ(detected.bomSize, c.bomSize) << c.bytes;
+    }
+  }
+}
+
+// 表示ソ in UTF-8 and in Shift_JIS.
+constexpr char kUtf8Text[] = "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD";
+constexpr char kSjisText[] = "\x95\x5C\x8E\xA6\x83\x5C";
+
+TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
+  const std::string sjisFile = std::string(
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kSjisText + "</a>";
+  const std::string utf8File = std::string("<a>") + kUtf8Text + "</a>";
+  const struct {
+    std::string bytes;
+    int host;
+    int content;
+    bool inPlace;
+  } cases[] = {
+      {utf8File, 65001, 65001, true},
+      {sjisFile, 932, 932, true},
+      {utf8File, 932, 65001, true},  // converted string by string later
+      {"<a>plain</a>", 932, 932, true},  // ASCII is every host's
+      {"\xEF\xBB\xBF<a>plain</a>", 1252, 1252, true},
+      {sjisFile, 65001, 65001, false},
+      {sjisFile, 936, 65001, false},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.bytes;
+    const char* before = bytes.data();
+    int content = 0;
+    ASSERT_TRUE(vesk::qrv::PrepareContent(&bytes, c.host, &content))
+        << Hex(c.bytes) << " under " << c.host;
+    EXPECT_EQ(content, c.content) << Hex(c.bytes) << " under " << c.host;
+    if (c.inPlace) {
+      EXPECT_EQ(bytes.data(), before) << "copied: " << Hex(c.bytes);
+      EXPECT_EQ(bytes, c.bytes);
+    } else {
+      EXPECT_NE(bytes.find(kUtf8Text), std::string::npos) << Hex(bytes);
+    }
+  }
+}
+
+// One sample per repertoire: each encoding of the table writes it, and each
+// file must serve the same strings as the UTF-8 file does.
+struct EncodingCase {
+  const char* declared;   // the name in the declaration
+  const char* iconvName;  // what writes the fixture
+  const char* bom;        // byte-order mark ahead of the text, if any
+  const char* sample;     // UTF-8; used as a name, an attribute and a value
+  const char* under932;   // the sample in Microsoft's code page 932, "?"
+                          // where it has no such character
+};
+
+constexpr char kJa[] = "表示ソｶﾅ";
+constexpr char kJa932[] = "95 5C 8E A6 83 5C B6 C5";
+
+const EncodingCase kEncodingCases[] = {
+    {"UTF-8", "UTF-8", "", kJa, kJa932},
+    {"UTF-8", "UTF-8", "\xEF\xBB\xBF", kJa, kJa932},
+    {"UTF-16", "UTF-16LE", "\xFF\xFE", kJa, kJa932},
+    {"UTF-16", "UTF-16BE", "\xFE\xFF", kJa, kJa932},
+    {"UTF-16", "UTF-16LE", "", kJa, kJa932},
+    {"Shift_JIS", "CP932", "", kJa, kJa932},
+    {"Windows-31J", "CP932", "", kJa, kJa932},
+    {"CP932", "CP932", "", kJa, kJa932},
+    {"MS_Kanji", "CP932", "", kJa, kJa932},
+    {"EUC-JP", "EUC-JP", "", kJa, kJa932},
+    {"GBK", "GBK", "", "体中文简", "91 CC 92 86 95 B6 3F"},
+    {"GB2312", "GB2312", "", "体中文简", "91 CC 92 86 95 B6 3F"},
+    {"CP936", "CP936", "", "体中文简", "91 CC 92 86 95 B6 3F"},
+    {"Big5", "BIG5", "", "繁體中文", "94 C9 E9 93 92 86 95 B6"},
+    {"CP950", "CP950", "", "繁體中文", "94 C9 E9 93 92 86 95 B6"},
+    {"EUC-KR", "EUC-KR", "", "한국어", "3F 3F 3F"},
+    {"CP949", "CP949", "", "똠방각하", "3F 3F 3F 3F"},  // beyond EUC-KR
+    {"windows-1250", "CP1250", "", "Łódź", "3F 3F 64 3F"},
+    {"windows-1251", "CP1251", "", "Привет", "84 50 84 82 84 79 84 72 84 75 84 84"},
+    {"windows-1252", "CP1252", "", "Café", "43 61 66 3F"},
+    {"windows-1253", "CP1253", "", "Ελλάδα", "83 A3 83 C9 83 C9 3F 83 C2 83 BF"},
+    {"windows-1254", "CP1254", "", "Türkçe", "54 3F 72 6B 3F 65"},
+    {"windows-1255", "CP1255", "", "שלום", "3F 3F 3F 3F"},
+    {"windows-1256", "CP1256", "", "مرحبا", "3F 3F 3F 3F 3F"},
+    {"windows-1257", "CP1257", "", "Ąžuolas", "3F 3F 75 6F 6C 61 73"},
+    {"windows-1258", "CP1258", "", "Đà", "3F 3F"},
+    {"ISO-8859-1", "ISO-8859-1", "", "Café", "43 61 66 3F"},
+    {"ISO-8859-2", "ISO-8859-2", "", "Łódź", "3F 3F 64 3F"},
+    {"ISO-8859-3", "ISO-8859-3", "", "Ħaġar", "3F 61 3F 61 72"},
+    {"ISO-8859-4", "ISO-8859-4", "", "Ķīlis", "3F 3F 6C 69 73"},
+    {"ISO-8859-5", "ISO-8859-5", "", "Привет", "84 50 84 82 84 79 84 72 84 75 84 84"},
+    {"ISO-8859-6", "ISO-8859-6", "", "مرحبا", "3F 3F 3F 3F 3F"},
+    {"ISO-8859-7", "ISO-8859-7", "", "Ελλάδα", "83 A3 83 C9 83 C9 3F 83 C2 83 BF"},
+    {"ISO-8859-8", "ISO-8859-8", "", "שלום", "3F 3F 3F 3F"},
+    {"ISO-8859-9", "ISO-8859-9", "", "Türkçe", "54 3F 72 6B 3F 65"},
+    {"ISO-8859-10", "ISO-8859-10", "", "Ŋŧ", "3F 3F"},
+    {"ISO-8859-11", "ISO-8859-11", "", "สวัสดี", "3F 3F 3F 3F 3F 3F"},
+    {"ISO-8859-13", "ISO-8859-13", "", "Ąžuolas", "3F 3F 75 6F 6C 61 73"},
+    {"ISO-8859-14", "ISO-8859-14", "", "Ŵŷ", "3F 3F"},
+    {"ISO-8859-15", "ISO-8859-15", "", "Œuvre€", "3F 75 76 72 65 3F"},
+    {"US-ASCII", "ASCII", "", "Plain", "50 6C 61 69 6E"},
+};
+
+// The sample as a host reading under `codePage` must see it.
+std::string Expected(const EncodingCase& c, int codePage) {
+  return codePage == 932 ? FromHex(c.under932) : std::string(c.sample);
+}
+
+std::string Fixture(const EncodingCase& c) {
+  const std::string s = c.sample;
+  const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") +
+                           c.declared + "\"?>\n<Root><" + s + " ID=\"" + s +
+                           "\">" + s + " &amp; x</" + s + "></Root>\n";
+  return c.bom + Encode(text, c.iconvName);
+}
+
+TEST(FileEncodings, EveryEncodingServesTheSameStrings) {
+  for (const EncodingCase& c : kEncodingCases) {
+    TempFile file(Fixture(c));
+    for (int loadUnder : {932, 65001}) {
+      VeskRef<CVeskQRVDocument1> document;
+      VeskRef<CVeskQRVTag1> root;
+      {
+        CodePageScope scope(loadUnder);
+        CVeskBaseClass* object = nullptr;
+        ASSERT_EQ(VeskQRVCreateInstance(CIDTAGDOCUMENT_DOCUMENT, &object), 1);
+        document.Reset(static_cast<CVeskQRVDocument1*>(object));
+        ASSERT_EQ(document->LoadFile(file.path()), 1)
+            << c.declared << " " << c.bom << " under " << loadUnder;
+        ASSERT_EQ(document->GetRootTag(root.Receive()), 1);
+      }
+      // Strings come in the code page current when they are read.
+      for (int readUnder : {932, 65001}) {
+        CodePageScope scope(readUnder);
+        const std::string expected = Expected(c, readUnder);
+        const std::string where = std::string(c.declared) + " " +
+                                  Hex(c.bom) + " loaded under " +
+                                  std::to_string(loadUnder) + ", read under " +
+                                  std::to_string(readUnder);
+        VeskRef<CVeskQRVTag1> element;
+        ASSERT_EQ(root->GetTag(0, element.Receive()), 1) << where;
+        EXPECT_EQ(Hex(element->GetName()), Hex(expected)) << where;
+        EXPECT_EQ(Hex(element->GetAttr("ID")), Hex(expected)) << where;
+        EXPECT_EQ(Hex(element->GetValue()), Hex(expected + " & x")) << where;
+        // A name the host asks for in its code page finds the element,
+        // unless the host's code page has lost characters of it.
+        const bool whole = expected.find('?') == std::string::npos;
+        EXPECT_EQ(root->GetTagCount(expected.c_str()), whole ? 1 : 0) << where;
+      }
+    }
+  }
+}
+
+// Files Initialize must refuse with "EVL020", under either host code page.
+TEST(FileEncodings, UndecodableFilesAreEvl020) {
+  const std::string body = "<Menu><Text ID=\"a\">";
+  const std::string end = "</Text></Menu></LocalizeInfo></Root>";
+  const auto declared = [&](const char* name, const std::string& text) {
+    return std::string("<?xml version=\"1.0\" encoding=\"") + name +
+           "\"?><Root><LocalizeInfo>" + body + text + end;
+  };
+  const auto utf16 = [&](const std::string& text) {
+    return "\xFF\xFE" + Encode(declared("UTF-16", "x"), "UTF-16LE") + text;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"unknown name", declared("x-no-such-encoding", "x")},
+      {"unsupported name", declared("KOI8-R", "x")},
+      {"UTF-16 name on 8-bit text", declared("UTF-16", "x")},
+      {"malformed declaration", "<?xml version=\"1.0\" encoding=UTF-8?>" +
+                                    LocalizeFile("")},
+      {"UTF-8 stray continuation", declared("UTF-8", "a\x80z")},
+      {"UTF-8 bad second byte", declared("UTF-8", "\xC3\x28")},
+      {"UTF-8 overlong", declared("UTF-8", "\xC0\xAF")},
+      {"UTF-8 surrogate", declared("UTF-8", "\xED\xA0\x80")},
+      {"UTF-8 above U+10FFFF", declared("UTF-8", "\xF4\x90\x80\x80")},
+      {"UTF-8 cut short", declared("UTF-8", "\xE8\xA1")},
+      {"UTF-8 undeclared", "<Root><LocalizeInfo>" + body + kSjisText + end},
+      {"UTF-8 after a mark", "\xEF\xBB\xBF" + declared("UTF-8", kSjisText)},
+      {"NUL", declared("UTF-8", std::string("a\0b", 3))},
+      {"Shift_JIS lead without trail", declared("Shift_JIS", "\x95<")},
+      {"Shift_JIS unassigned", declared("Shift_JIS", "\x85\x40")},
+      {"Shift_JIS lone 0x80", declared("Shift_JIS", "\x80")},
+      {"EUC-JP bad trail", declared("EUC-JP", "\xA4\x20")},
+      {"Big5 bad trail", declared("Big5", "\xA4\x30")},
+      {"US-ASCII high byte", declared("US-ASCII", "caf\xE9")},
+      {"windows-1253 unassigned", declared("windows-1253", "\xAA")},
+      {"UTF-16 odd length", utf16("\x41")},
+      {"UTF-16 lone surrogate", utf16(std::string("\x00\xD8", 2))},
+  };
+  // 1253: a single-byte host that checks its own files in place.
+  for (int host : {932, 65001, 1253}) {
+    CodePageScope scope(host);
+    for (const auto& c : cases) {
+      TempFile file(c.bytes);
+      auto root = NewRoot();
+      EXPECT_EQ(root->Initialize(file.path()), 0) << c.what << " under " << host;
+      EXPECT_EQ(root->GetVeskErrorInfo().code, "EVL020")
+          << c.what << " under " << host;
+      EXPECT_EQ(root->GetLocalizeMode(), 0) << c.what;
+    }
+  }
+}
+
+// Under 932 the trail byte 0x5C of 表 and ソ is no backslash, whether the
+// file was Shift_JIS or UTF-8; a real backslash-n still breaks the line.
+TEST(FileEncodings, LineBreaksUnder932) {
+  const std::string menu[][2] = {
+      // Shift_JIS bytes, UTF-8 bytes
+      {"\x95\x5Cn", "\xE8\xA1\xA8n"},
+      {"\x83\x5Cn\x95\x5C\\n", "\xE3\x82\xBDn\xE8\xA1\xA8\\n"},
+  };
+  const std::string expected[] = {"95 5C 6E", "83 5C 6E 95 5C 0D 0A"};
+  for (int form = 0; form < 2; ++form) {
+    std::string body = "<Menu>";
+    for (int i = 0; i < 2; ++i) {
+      body += "<Text ID=\"" + std::to_string(i) + "\">" + menu[i][form] + "</Text>";
+    }
+    body += "</Menu>";
+    const std::string text =
+        form == 0 ? "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Root><LocalizeInfo>" +
+                        body + "</LocalizeInfo></Root>"
+                  : LocalizeFile(body);
+    TempFile file(text);
+    CodePageScope scope(932);
+    auto root = NewRoot();
+    ASSERT_EQ(root->Initialize(file.path()), 1) << form;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(Hex(root->GetMenuText(std::to_string(i).c_str(), "")),
+                expected[i])
+          << (form == 0 ? "Shift_JIS" : "UTF-8") << " file, text " << i;
+    }
+  }
+}
+
+// The cuts count the host's bytes, not the file's: a UTF-8 file under 932.
+TEST(FileEncodings, CutsCountTheHostsBytes) {
+  const struct {
+    const char* text;
+    const char* cut;  // under 932
+  } labels[] = {
+      {"表示設定画面", "95 5C 8E A6 90 DD 92 E8"},
+      {"a表示設定", "61 95 5C 8E A6 90 DD"},  // offset 8 is a trail byte
+      {"ｶﾅｶﾅｶﾅｶﾅｶ", "B6 C5 B6 C5 B6 C5 B6 C5"},
+  }, menus[] = {
+      {"ファイルを開く画面", "83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD 89 E6"},
+      {"aファイルを開く画", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD"},
+      {"aファイルを開く", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD"},
+  };
+  std::string body = "<Dialog ID=\"d\">";
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    body += "<Function ID=\"" + std::to_string(i) + "\"><Text>" +
+            labels[i].text + "</Text></Function>";
+  }
+  body += "</Dialog><Sheet ID=\"s\">";
+  for (std::size_t i = 0; i < std::size(menus); ++i) {
+    body += "<FunctionMenu ID=\"" + std::to_string(i) + "\"><Text>" +
+            menus[i].text + "</Text></FunctionMenu>";
+  }
+  body += "</Sheet>";
+  TempFile file(LocalizeFile(body));
+  CodePageScope scope(932);
+  auto root = NewRoot();
+  ASSERT_EQ(root->Initialize(file.path()), 1);
+  VeskRef<CVeskLocalizeInfoDialog1> dialog;
+  ASSERT_EQ(root->GetDialog("d", dialog.Receive()), 1);
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    EXPECT_EQ(Hex(dialog->GetFunctionText(std::to_string(i).c_str())),
+              labels[i].cut)
+        << labels[i].text;
+  }
+  VeskRef<CVeskLocalizeInfoSheet1> sheet;
+  ASSERT_EQ(root->GetSheet("s", sheet.Receive()), 1);
+  for (std::size_t i = 0; i < std::size(menus); ++i) {
+    EXPECT_EQ(Hex(sheet->GetFunctionMenuText(std::to_string(i).c_str())),
+              menus[i].cut)
+        << menus[i].text;
+  }
+}
+
+}  // namespace
