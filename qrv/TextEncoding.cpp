@@ -327,12 +327,40 @@ const CharTable* CharTable::Of(int codePage) {
   return nullptr;
 }
 
+// True when `text` holds a character reference to a character beyond
+// ASCII. The parser writes such a character in UTF-8, so a text with one is
+// handed to it in UTF-8 only.
+bool HasNonAsciiReference(std::string_view text) {
+  for (std::size_t pos = text.find("&#"); pos != std::string_view::npos;
+       pos = text.find("&#", pos + 2)) {
+    std::size_t i = pos + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    for (std::uint32_t value = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
+        digit = Lower(c) - 'a' + 10;
+      } else {
+        break;
+      }
+      value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+      if (value >= 0x80) return true;
+    }
+  }
+  return false;
+}
+
 // The code page in which text of plain ASCII is handed to the parser: the
 // host's, where it is one we know (every one of them reads ASCII as ASCII),
-// so that nothing needs converting.
-int AsciiContentCodePage(int hostCodePage) {
-  return VeskGetCodePageInfo(hostCodePage) != nullptr ? hostCodePage
-                                                      : VESK_CP_UTF8;
+// so that nothing needs converting; else UTF-8, which ASCII also is.
+int AsciiContentCodePage(std::string_view text, int hostCodePage) {
+  return VeskGetCodePageInfo(hostCodePage) != nullptr &&
+                 !HasNonAsciiReference(text)
+             ? hostCodePage
+             : VESK_CP_UTF8;
 }
 
 bool HasNul(std::string_view text) {
@@ -352,7 +380,7 @@ bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
   }
   *bytes = std::move(text);
   *contentCodePage = FirstNonAscii(*bytes) == bytes->size()
-                         ? AsciiContentCodePage(hostCodePage)
+                         ? AsciiContentCodePage(*bytes, hostCodePage)
                          : VESK_CP_UTF8;
   return true;
 }
@@ -412,7 +440,7 @@ bool PrepareContent(std::string* bytes, int hostCodePage,
   if (HasNul(text)) return false;
   const std::size_t firstHigh = FirstNonAscii(text);
   if (firstHigh == text.size()) {
-    *contentCodePage = AsciiContentCodePage(hostCodePage);
+    *contentCodePage = AsciiContentCodePage(text, hostCodePage);
     return true;
   }
   const std::string_view rest = text.substr(firstHigh);
@@ -426,7 +454,7 @@ bool PrepareContent(std::string* bytes, int hostCodePage,
     default:
       break;
   }
-  if (encoding.codePage == hostCodePage) {
+  if (encoding.codePage == hostCodePage && !HasNonAsciiReference(text)) {
     if (const CharTable* table = CharTable::Of(hostCodePage)) {
       if (!table->IsValid(rest)) return false;
       *contentCodePage = hostCodePage;

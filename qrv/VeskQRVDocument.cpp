@@ -101,14 +101,29 @@ class Document final : public CVeskQRVDocument1 {
 
 }  // namespace
 
+namespace {
+
+// Every code page a tree or a host may use writes ASCII as ASCII, so text
+// of plain ASCII (most names and IDs) needs no conversion either way.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string DocumentData::ToHost(std::string&& text) {
-  if (VeskGetMultiByteCodePage() == m_contentCodePage) return std::move(text);
+  if (VeskGetMultiByteCodePage() == m_contentCodePage || IsAscii(text)) {
+    return std::move(text);
+  }
   return ToHost(std::string_view(text));
 }
 
 std::string DocumentData::ToHost(std::string_view text) {
   const int host = VeskGetMultiByteCodePage();
-  if (host == m_contentCodePage) return std::string(text);
+  if (host == m_contentCodePage || IsAscii(text)) return std::string(text);
   if (m_toHost.GetToCodePage() != host &&
       !m_toHost.Open(m_contentCodePage, host)) {
     return std::string(text);
@@ -123,9 +138,7 @@ std::string_view DocumentData::ToContent(const char* name,
   std::string_view view(name);
   const int host = VeskGetMultiByteCodePage();
   if (host == m_contentCodePage) return view;
-  bool ascii = true;
-  for (char c : view) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return view;
+  if (IsAscii(view)) return view;
   if (m_toContent.GetFromCodePage() != host &&
       !m_toContent.Open(host, m_contentCodePage)) {
     return view;

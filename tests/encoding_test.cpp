@@ -128,6 +128,9 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
       {"<a>plain</a>", 932, 932, true},  // ASCII is every host's
       {"\xEF\xBB\xBF<a>plain</a>", 1252, 1252, true},
       {sjisFile, 65001, 65001, false},
+      // The parser writes a referenced character in UTF-8.
+      {"<a>&#x8868;</a>", 932, 65001, true},
+      {"<a>&#126;&#X7F;</a>", 932, 932, true},
       {sjisFile, 936, 65001, false},
   };
   for (const auto& c : cases) {
@@ -167,6 +170,10 @@ const EncodingCase kEncodingCases[] = {
     {"UTF-16", "UTF-16BE", "\xFE\xFF", kJa, kJa932},
     {"UTF-16", "UTF-16LE", "", kJa, kJa932},
     {"Shift_JIS", "CP932", "", kJa, kJa932},
+    // Names without a later byte below 0x80: read in place under 932. (The
+    // 0x5C of 表 and ソ ends a name for the parser, which then reads the
+    // file again decoded.)
+    {"Shift_JIS", "CP932", "", "設定画面ｶﾅ", "90 DD 92 E8 89 E6 96 CA B6 C5"},
     {"Windows-31J", "CP932", "", kJa, kJa932},
     {"CP932", "CP932", "", kJa, kJa932},
     {"MS_Kanji", "CP932", "", kJa, kJa932},
@@ -213,7 +220,7 @@ std::string Fixture(const EncodingCase& c) {
   const std::string s = c.sample;
   const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") +
                            c.declared + "\"?>\n<Root><" + s + " ID=\"" + s +
-                           "\">" + s + " &amp; x</" + s + "></Root>\n";
+                           "\">" + s + " &amp; x&#x8868;</" + s + "></Root>\n";
   return c.bom + Encode(text, c.iconvName);
 }
 
@@ -244,7 +251,10 @@ TEST(FileEncodings, EveryEncodingServesTheSameStrings) {
         ASSERT_EQ(root->GetTag(0, element.Receive()), 1) << where;
         EXPECT_EQ(Hex(element->GetName()), Hex(expected)) << where;
         EXPECT_EQ(Hex(element->GetAttr("ID")), Hex(expected)) << where;
-        EXPECT_EQ(Hex(element->GetValue()), Hex(expected + " & x")) << where;
+        // The parser writes the character of a reference in UTF-8; it
+        // must reach the host in the host's code page all the same.
+        const std::string ref = readUnder == 932 ? "\x95\x5C" : "\xE8\xA1\xA8";
+        EXPECT_EQ(Hex(element->GetValue()), Hex(expected + " & x" + ref)) << where;
         // A name the host asks for in its code page finds the element,
         // unless the host's code page has lost characters of it.
         const bool whole = expected.find('?') == std::string::npos;
