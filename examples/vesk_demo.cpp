@@ -1,13 +1,17 @@
 // vesk_demo: a small host that localises its user interface from a
 // localisation file and prints what it would apply to its windows.
 //
-//   vesk_demo FILE
+//   vesk_demo [--code-page N] FILE
+//
+// With --code-page the host runs under code page N (932, for one) instead
+// of its locale's, and prints in it.
 //
 // The host has built-in English texts; every text the file gives replaces
 // the built-in one, and every text it lacks keeps it.
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <VeskLocalize.h>
@@ -141,12 +145,18 @@ void ShowBook(CVeskLocalizeInfo1* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vesk_demo FILE\n");
+  const bool codePageGiven = argc == 4 && std::string(argv[1]) == "--code-page";
+  if (argc != 2 && !codePageGiven) {
+    std::fprintf(stderr, "usage: vesk_demo [--code-page N] FILE\n");
     return 2;
   }
-  // Serve texts in the terminal's encoding.
+  const char* path = argv[argc - 1];
+  // Serve texts in the terminal's encoding, or in the code page asked for.
   std::setlocale(LC_ALL, "");
+  if (codePageGiven && VeskSetMultiByteCodePage(std::atoi(argv[2])) != 0) {
+    std::fprintf(stderr, "vesk_demo: unsupported code page %s\n", argv[2]);
+    return 2;
+  }
 
   CVeskBaseClass* object = nullptr;
   VeskLocalizeCreateInstance(CIDLOCALIZE_INFO, &object);
@@ -155,15 +165,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk_demo: out of memory\n");
     return 1;
   }
-  if (!root->Initialize(argv[1])) {
+  if (!root->Initialize(path)) {
     const VeskErrorInfo& error = root->GetVeskErrorInfo();
-    std::fprintf(stderr, "vesk_demo: %s: %s %s (%s:%ld)\n", argv[1],
+    std::fprintf(stderr, "vesk_demo: %s: %s %s (%s:%ld)\n", path,
                  error.code.c_str(), error.message.c_str(),
                  error.sourceFile.c_str(), error.line);
     return 1;
   }
 
-  std::printf("%s: loaded under code page %d\n", argv[1],
+  std::printf("%s: loaded under code page %d\n", path,
               VeskGetMultiByteCodePage());
   std::printf("Window title: %s\n",
               root->GetNamedText("AppTitle", "Vesk Ledger").c_str());

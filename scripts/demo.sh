@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the demo host and runs it against the sample
-# localisation files (Japanese, then English).
+# localisation files (Japanese, then English), then runs it under code page
+# 932 on a Shift_JIS copy of the Japanese one, its output converted back for
+# the terminal.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VESK_BUILD_DIR:-$root/build}"
@@ -13,3 +15,11 @@ for sample in "$root"/examples/sample-ja.xml "$root"/examples/sample-en.xml; do
   echo
   "$build/examples/vesk_demo" "$sample"
 done
+
+# The same Japanese texts from a Shift_JIS file, for a host under code page
+# 932; iconv shows its Shift_JIS output on a UTF-8 terminal.
+sjis="$build/examples/sample-ja-sjis.xml"
+sed '1s/encoding="UTF-8"/encoding="Shift_JIS"/' "$root/examples/sample-ja.xml" |
+  iconv -f UTF-8 -t CP932 >"$sjis"
+echo
+"$build/examples/vesk_demo" --code-page 932 "$sjis" | iconv -f CP932 -t UTF-8
