@@ -11,9 +11,14 @@
 
 namespace vesk {
 
+// A host that passes no ID at all finds nothing, rather than crashing in
+// the lookup: a null `id` names no entry, not even the one filed under "".
+inline bool Names(const char* id) { return id != nullptr; }
+
 // A copy of the text filed under `id`, or an empty string.
 inline std::string CopyOf(const VeskStringMap<std::string>& table,
                           const char* id) {
+  if (!Names(id)) return std::string();
   auto found = table.find(std::string_view(id));
   return found != table.end() ? found->second : std::string();
 }
@@ -46,7 +51,7 @@ void ReleaseAll(VeskStringMap<Record*>& table) {
 template <class Record>
 void ShareOrCreate(bool consult, const VeskStringMap<Record*>& table,
                    const char* id, CIDLOCALIZE kind, Record** out) {
-  if (consult) {
+  if (consult && Names(id)) {
     auto found = table.find(std::string_view(id));
     if (found != table.end()) {
       found->second->AddRef();

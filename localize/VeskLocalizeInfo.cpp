@@ -194,7 +194,7 @@ const std::string& CVeskLocalizeInfo1::GetNamedText(const char* id,
 const std::string& CVeskLocalizeInfo1::LookupText(
     const VeskStringMap<std::string>& table, const char* id,
     const char* defaultText) {
-  if (m_nLocalizeMode != 0) {
+  if (m_nLocalizeMode != 0 && vesk::Names(id)) {
     auto found = table.find(std::string_view(id));
     if (found != table.end() && !found->second.empty()) return found->second;
   }

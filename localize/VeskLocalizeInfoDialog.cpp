@@ -19,9 +19,9 @@ int CVeskLocalizeInfoDialog1::Initialize(CVeskQRVTag1* tag) {
 }
 
 void CVeskLocalizeInfoDialog1::Uninitialize() {
+  vesk::ReleaseAll(m_mapControl);
   m_mapFunctionText.clear();
   m_mapFunctionToolTip.clear();
-  vesk::ReleaseAll(m_mapControl);
 }
 
 std::string CVeskLocalizeInfoDialog1::GetCaption() { return m_strCaption; }

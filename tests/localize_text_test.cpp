@@ -1,5 +1,6 @@
 // The text rules: line breaks, cuts and the control type table.
 
+#include <cstddef>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,53 @@ TEST(ExpandLineBreaks, ReplacesBackslashNOnly) {
     CodePageScope scope(c.codePage);
     EXPECT_EQ(Hex(vesk::ExpandLineBreaks(c.in)), Hex(c.out))
         << c.codePage << " [" << Hex(c.in) << "]";
+  }
+}
+
+struct CutCase {
+  int codePage;
+  std::size_t limit;
+  std::string in;
+  std::string out;
+};
+
+TEST(LeftMultiByte, CutsByTheClassOfTheByteAtTheLimit) {
+  const CutCase cases[] = {
+      // Shift_JIS: あ 82 A0, ｱ B1 (one byte), 表 95 5C.
+      {932, 8, "", ""},
+      {932, 8, "\x01\x02\x03", "\x01\x02\x03"},  // short texts are not looked at
+      {932, 8, "123456789", "12345678"},                 // single byte at the cut
+      {932, 8, "12345678\x82\xA0", "12345678"},        // lead byte at the cut
+      {932, 8, "1234567\x82\xA0", "1234567"},          // trail byte: cut before
+      {932, 8, "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0", "\x82\xA0\x82\xA0\x82\xA0\x82\xA0"},
+      {932, 8, "1234567\x95\x5C", "1234567"},          // 5C as a trail byte
+      {932, 8, "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9", "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8"},
+      // An illegal byte at the cut keeps the text whole.
+      {932, 8, "1234567\r\nab", "1234567\r\nab"},
+      {932, 8, "12345678\r\n", "12345678\r\n"},
+      {932, 8, "12345678\x7F", "12345678\x7F"},
+      {932, 8, "12345678\x80", "12345678\x80"},
+      {932, 8, "12345678\xFD", "12345678\xFD"},
+      {932, 8, "1234567\x82\x20", "1234567\x82\x20"},  // lead without a trail
+      // A broken character before the cut does not shift the scan.
+      {932, 8, "12\x82\x0A" "5678x", "12\x82\x0A" "5678"},
+      {932, 16, "123456789012345\x82\xA0", "123456789012345"},
+      // UTF-8: the cut goes where the character holding the cut byte starts.
+      {65001, 8, "1234567\xE3\x81\x82", "1234567"},
+      {65001, 8, "123456\xE3\x81\x82", "123456"},
+      {65001, 8, "12345678\xE3\x81\x82", "12345678"},
+      {65001, 8, "1234567\xF0\x9F\x98\x80", "1234567"},
+      {65001, 8, "1234567\r\n", "1234567\r\n"},
+      // GBK: 啊 B0 A1.
+      {936, 8, "1234567\xB0\xA1", "1234567"},
+      // A code page without double-byte characters cuts every byte.
+      {1252, 8, "1234567\r\n", "1234567\r"},
+      {1252, 8, "1234567\xE9\xE9", "1234567\xE9"},
+  };
+  for (const CutCase& c : cases) {
+    CodePageScope scope(c.codePage);
+    EXPECT_EQ(Hex(vesk::LeftMultiByte(c.in, c.limit)), Hex(c.out))
+        << c.codePage << " " << c.limit << " [" << Hex(c.in) << "]";
   }
 }
 
