@@ -144,7 +144,9 @@ std::string_view DocumentData::ToContent(const char* name,
     return view;
   }
   scratch->clear();
-  if (m_toContent.Convert(view, scratch) < 0) return view;
+  // A name that is not text in the host's code page, or that the tree's
+  // code page cannot write, names nothing in the tree.
+  if (m_toContent.Convert(view, scratch) != 0) scratch->clear();
   return *scratch;
 }
 

@@ -216,49 +216,65 @@ std::string Expected(const EncodingCase& c, int codePage) {
   return codePage == 932 ? FromHex(c.under932) : std::string(c.sample);
 }
 
-std::string Fixture(const EncodingCase& c) {
+// The file of one case; with `reference`, its value ends in a character
+// reference to 表, which the parser writes in UTF-8.
+std::string Fixture(const EncodingCase& c, bool reference) {
   const std::string s = c.sample;
-  const std::string text = std::string("<?xml version=\"1.0\" encoding=\"") +
-                           c.declared + "\"?>\n<Root><" + s + " ID=\"" + s +
-                           "\">" + s + " &amp; x&#x8868;</" + s + "></Root>\n";
+  const std::string text =
+      std::string("<?xml version=\"1.0\" encoding=\"") + c.declared +
+      "\"?>\n<Root><" + s + " ID=\"" + s + "\">" + s + " &amp; x" +
+      (reference ? "&#x8868;" : "") + "</" + s + "></Root>\n";
   return c.bom + Encode(text, c.iconvName);
+}
+
+// Loads the file of one case under `loadUnder`, then checks the strings it
+// serves under each host code page: they come in the code page current
+// when they are read.
+void ExpectSameStrings(const EncodingCase& c, bool reference,
+                       const char* path, int loadUnder) {
+  VeskRef<CVeskQRVDocument1> document;
+  VeskRef<CVeskQRVTag1> root;
+  {
+    CodePageScope scope(loadUnder);
+    CVeskBaseClass* object = nullptr;
+    ASSERT_EQ(VeskQRVCreateInstance(CIDTAGDOCUMENT_DOCUMENT, &object), 1);
+    document.Reset(static_cast<CVeskQRVDocument1*>(object));
+    ASSERT_EQ(document->LoadFile(path), 1);
+    ASSERT_EQ(document->GetRootTag(root.Receive()), 1);
+  }
+  for (int readUnder : {932, 65001}) {
+    SCOPED_TRACE("read under " + std::to_string(readUnder));
+    CodePageScope scope(readUnder);
+    const std::string expected = Expected(c, readUnder);
+    VeskRef<CVeskQRVTag1> element;
+    ASSERT_EQ(root->GetTag(0, element.Receive()), 1);
+    EXPECT_EQ(Hex(element->GetName()), Hex(expected));
+    EXPECT_EQ(Hex(element->GetAttr("ID")), Hex(expected));
+    // The parser writes the character of a reference in UTF-8; it must
+    // reach the host in the host's code page all the same.
+    const std::string ref = !reference        ? ""
+                            : readUnder == 932 ? "\x95\x5C"
+                                               : "\xE8\xA1\xA8";
+    EXPECT_EQ(Hex(element->GetValue()), Hex(expected + " & x" + ref));
+    // A name the host asks for in its code page finds the element, unless
+    // the host's code page has lost characters of it; the bytes of the
+    // other code page find nothing, unless they are the same bytes.
+    const bool whole = expected.find('?') == std::string::npos;
+    EXPECT_EQ(root->GetTagCount(expected.c_str()), whole ? 1 : 0);
+    const std::string other = Expected(c, readUnder == 932 ? 65001 : 932);
+    EXPECT_EQ(root->GetTagCount(other.c_str()), other == expected ? 1 : 0);
+  }
 }
 
 TEST(FileEncodings, EveryEncodingServesTheSameStrings) {
   for (const EncodingCase& c : kEncodingCases) {
-    TempFile file(Fixture(c));
-    for (int loadUnder : {932, 65001}) {
-      VeskRef<CVeskQRVDocument1> document;
-      VeskRef<CVeskQRVTag1> root;
-      {
-        CodePageScope scope(loadUnder);
-        CVeskBaseClass* object = nullptr;
-        ASSERT_EQ(VeskQRVCreateInstance(CIDTAGDOCUMENT_DOCUMENT, &object), 1);
-        document.Reset(static_cast<CVeskQRVDocument1*>(object));
-        ASSERT_EQ(document->LoadFile(file.path()), 1)
-            << c.declared << " " << c.bom << " under " << loadUnder;
-        ASSERT_EQ(document->GetRootTag(root.Receive()), 1);
-      }
-      // Strings come in the code page current when they are read.
-      for (int readUnder : {932, 65001}) {
-        CodePageScope scope(readUnder);
-        const std::string expected = Expected(c, readUnder);
-        const std::string where = std::string(c.declared) + " " +
-                                  Hex(c.bom) + " loaded under " +
-                                  std::to_string(loadUnder) + ", read under " +
-                                  std::to_string(readUnder);
-        VeskRef<CVeskQRVTag1> element;
-        ASSERT_EQ(root->GetTag(0, element.Receive()), 1) << where;
-        EXPECT_EQ(Hex(element->GetName()), Hex(expected)) << where;
-        EXPECT_EQ(Hex(element->GetAttr("ID")), Hex(expected)) << where;
-        // The parser writes the character of a reference in UTF-8; it
-        // must reach the host in the host's code page all the same.
-        const std::string ref = readUnder == 932 ? "\x95\x5C" : "\xE8\xA1\xA8";
-        EXPECT_EQ(Hex(element->GetValue()), Hex(expected + " & x" + ref)) << where;
-        // A name the host asks for in its code page finds the element,
-        // unless the host's code page has lost characters of it.
-        const bool whole = expected.find('?') == std::string::npos;
-        EXPECT_EQ(root->GetTagCount(expected.c_str()), whole ? 1 : 0) << where;
+    for (bool reference : {false, true}) {
+      TempFile file(Fixture(c, reference));
+      for (int loadUnder : {932, 65001}) {
+        SCOPED_TRACE(std::string(c.declared) + " " + Hex(c.bom) + " " +
+                     c.sample + (reference ? " &#x8868;" : "") +
+                     ", loaded under " + std::to_string(loadUnder));
+        ExpectSameStrings(c, reference, file.path(), loadUnder);
       }
     }
   }
