@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The fuzz targets under libFuzzer, AddressSanitizer and UBSan (clang), in
+# build-fuzz/: each replays its seed corpus, then fuzzes for a bounded time.
+#
+#   VESK_FUZZ_SECONDS   seconds per target (default 60)
+#
+# New inputs collect in build-fuzz/corpus-work/NAME/; a crash is saved as
+# build-fuzz/crashes/NAME-crash-* and fails the stage. To keep a crash as a
+# regression, fix it and copy the file into fuzz/corpus/NAME/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$root"
+seconds="${VESK_FUZZ_SECONDS:-60}"
+jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
+build="$root/build-fuzz"
+
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz
+
+# name:max_len (the text rules look at short texts; files may be longer)
+targets=(localize:8192 text:512)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+mkdir -p "$build/crashes"
+failed=0
+for entry in "${targets[@]}"; do
+  name="${entry%%:*}"
+  max_len="${entry#*:}"
+  work="$build/corpus-work/$name"
+  log="$build/fuzz-$name.log"
+  mkdir -p "$work"
+  echo "fuzz_$name: ${seconds} s"
+  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len="$max_len" -dict="fuzz/$name.dict" \
+      -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" \
+      "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log"
+  else
+    failed=1
+    echo "fuzz_$name FAILED; the end of $log:"
+    tail -n 60 "$log"
+  fi
+done
+exit "$failed"
