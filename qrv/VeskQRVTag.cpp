@@ -63,14 +63,18 @@ std::string OwnText(XmlNode element) {
 }
 
 // The element children of one tag, all of them and by name, built on first
-// need.
+// need. A list is kept only once it is complete: if memory runs out while
+// one is built, the index stays as it was, and the next request builds the
+// list again rather than answering from half of it.
 class ChildIndex {
  public:
   const std::vector<XmlNode>& All(XmlNode parent) {
     if (!m_allBuilt) {
+      std::vector<XmlNode> all;
       for (XmlNode c = FirstElement(parent); !c.IsNull(); c = NextElement(c)) {
-        m_all.push_back(c);
+        all.push_back(c);
       }
+      m_all = std::move(all);
       m_allBuilt = true;
     }
     return m_all;
@@ -80,12 +84,12 @@ class ChildIndex {
     for (const Group& group : m_named) {
       if (group.name == name) return group.nodes;
     }
-    Group& group = m_named.emplace_back();
+    Group group;
     group.name.assign(name);
     for (XmlNode c = FirstElement(parent); !c.IsNull(); c = NextElement(c)) {
       if (NameIs(c, name)) group.nodes.push_back(c);
     }
-    return group.nodes;
+    return m_named.emplace_back(std::move(group)).nodes;
   }
 
  private:
