@@ -77,7 +77,11 @@ int LoadRegistry(CVeskQRVTag1* parent, const char* name, CIDLOCALIZE kind,
 int LoadTextTable(CVeskQRVTag1* parent, const char* section,
                   VeskStringMap<std::string>& table) {
   VeskRef<CVeskQRVTag1> sectionTag;
-  if (!parent->GetTag(section, sectionTag.Receive())) return 1;
+  if (!parent->GetTag(section, sectionTag.Receive())) {
+    // No section is fine; a section that could not be handed out (memory
+    // ran out for its tag) fails the load rather than losing its texts.
+    return parent->IsTagExist(section, 0) ? 0 : 1;
+  }
   const int count = sectionTag->GetTagCount("Text");
   VeskRef<CVeskQRVTag1> text;
   for (int index = 0; index < count; ++index) {
