@@ -30,6 +30,12 @@ class DocumentData {
     m_contentCodePage = codePage;
   }
 
+  // Opens the conversion from the tree's code page to the current process
+  // code page, unless they are one. False when it cannot be opened (memory
+  // ran out): a document that cannot serve its text in the host's code page
+  // is refused when it loads, instead of handing out text in its own.
+  bool OpenToHost();
+
   // Returns `text` (in the tree's code page) in the current process code
   // page, as a new string.
   std::string ToHost(std::string_view text);

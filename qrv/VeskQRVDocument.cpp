@@ -84,6 +84,10 @@ class Document final : public CVeskQRVDocument1 {
         contentCodePage != VESK_CP_UTF8) {
       m_data = Load(path, VESK_CP_UTF8, &contentCodePage);
     }
+    if (m_data != nullptr && !m_data->OpenToHost()) {
+      m_data->Release();
+      m_data = nullptr;
+    }
     return m_data != nullptr ? 1 : 0;
   }
 
@@ -121,13 +125,16 @@ std::string DocumentData::ToHost(std::string&& text) {
   return ToHost(std::string_view(text));
 }
 
+bool DocumentData::OpenToHost() {
+  const int host = VeskGetMultiByteCodePage();
+  if (host == m_contentCodePage || m_toHost.GetToCodePage() == host) return true;
+  return m_toHost.Open(m_contentCodePage, host) != 0;
+}
+
 std::string DocumentData::ToHost(std::string_view text) {
   const int host = VeskGetMultiByteCodePage();
   if (host == m_contentCodePage || IsAscii(text)) return std::string(text);
-  if (m_toHost.GetToCodePage() != host &&
-      !m_toHost.Open(m_contentCodePage, host)) {
-    return std::string(text);
-  }
+  if (!OpenToHost()) return std::string(text);
   std::string converted;
   if (m_toHost.Convert(text, &converted) < 0) return std::string(text);
   return converted;
