@@ -42,7 +42,9 @@ class DocumentData {
   std::string ToHost(std::string&& text);
 
   // Returns `name` (in the process code page) in the tree's code page, for
-  // matching; the result may point into *scratch.
+  // matching; the result may point into *scratch, and is NUL-terminated. A
+  // name that is not text in the process code page, or that the tree's
+  // code page cannot write, comes back empty: it names nothing.
   std::string_view ToContent(const char* name, std::string* scratch);
 
  private:

@@ -378,6 +378,13 @@ bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
       HasNul(text)) {
     return false;
   }
+  // The text is UTF-8 now, and its declaration says so, for any parser
+  // that reads it.
+  std::string_view declared;
+  if (ReadDeclaration(text, &declared) == Declaration::kEncoding) {
+    text.replace(static_cast<std::size_t>(declared.data() - text.data()),
+                 declared.size(), "UTF-8");
+  }
   *bytes = std::move(text);
   *contentCodePage = FirstNonAscii(*bytes) == bytes->size()
                          ? AsciiContentCodePage(*bytes, hostCodePage)

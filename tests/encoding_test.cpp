@@ -116,22 +116,27 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
   const std::string sjisFile = std::string(
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kSjisText + "</a>";
   const std::string utf8File = std::string("<a>") + kUtf8Text + "</a>";
+  // Decoded text says it is UTF-8, for any parser that reads the declaration.
+  const std::string decoded = std::string(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>") + kUtf8Text + "</a>";
   const struct {
     std::string bytes;
     int host;
     int content;
-    bool inPlace;
+    std::string decoded;  // empty: the bytes stay where they are
   } cases[] = {
-      {utf8File, 65001, 65001, true},
-      {sjisFile, 932, 932, true},
-      {utf8File, 932, 65001, true},  // converted string by string later
-      {"<a>plain</a>", 932, 932, true},  // ASCII is every host's
-      {"\xEF\xBB\xBF<a>plain</a>", 1252, 1252, true},
-      {sjisFile, 65001, 65001, false},
+      {utf8File, 65001, 65001, ""},
+      {sjisFile, 932, 932, ""},
+      {utf8File, 932, 65001, ""},  // converted string by string later
+      {"<a>plain</a>", 932, 932, ""},  // ASCII is every host's
+      {"\xEF\xBB\xBF<a>plain</a>", 1252, 1252, ""},
       // The parser writes a referenced character in UTF-8.
-      {"<a>&#x8868;</a>", 932, 65001, true},
-      {"<a>&#126;&#X7F;</a>", 932, 932, true},
-      {sjisFile, 936, 65001, false},
+      {"<a>&#x8868;</a>", 932, 65001, ""},
+      {"<a>&#126;&#X7F;</a>", 932, 932, ""},
+      {sjisFile, 65001, 65001, decoded},
+      {sjisFile, 936, 65001, decoded},
+      {"\xFE\xFF" + Encode(decoded.substr(0, 29) + "'UTF-16'?><a/>", "UTF-16BE"),
+       65001, 65001, decoded.substr(0, 29) + "'UTF-8'?><a/>"},
   };
   for (const auto& c : cases) {
     std::string bytes = c.bytes;
@@ -140,11 +145,11 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
     ASSERT_TRUE(vesk::qrv::PrepareContent(&bytes, c.host, &content))
         << Hex(c.bytes) << " under " << c.host;
     EXPECT_EQ(content, c.content) << Hex(c.bytes) << " under " << c.host;
-    if (c.inPlace) {
+    if (c.decoded.empty()) {
       EXPECT_EQ(bytes.data(), before) << "copied: " << Hex(c.bytes);
       EXPECT_EQ(bytes, c.bytes);
     } else {
-      EXPECT_NE(bytes.find(kUtf8Text), std::string::npos) << Hex(bytes);
+      EXPECT_EQ(bytes, c.decoded);
     }
   }
 }
