@@ -6,7 +6,8 @@
 // and book, sheet and dialog records with the texts of their parts. No
 // lookup fails: a text the file lacks comes back as the host's own default
 // (root) or as an empty string (records), and a record the file lacks comes
-// back as a new, empty record.
+// back as a new, empty record. A null ID names no entry: it is answered as
+// an ID the file does not have.
 //
 // Strings are narrow multibyte strings in the process code page
 // (VeskGetMultiByteCodePage). Threads: none; all calls into one loaded copy

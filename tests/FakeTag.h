@@ -6,6 +6,7 @@
 #ifndef VESK_TESTS_FAKE_TAG_H_
 #define VESK_TESTS_FAKE_TAG_H_
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,13 +61,14 @@ class FakeTag final : public CVeskQRVTag1 {
     m_failures.push_back({name != nullptr, name != nullptr ? name : "", index});
   }
 
-  // The first child named `name`, for setting failures deeper in the tree;
-  // null when there is none. No reference is handed out.
-  FakeTag* Child(const std::string& name) const {
-    for (FakeTag* child : m_children) {
-      if (child->m_name == name) return child;
-    }
-    return nullptr;
+  // Makes GetTagValue(name, ...) on this tag throw std::bad_alloc, as the
+  // string class does when memory runs out.
+  void ThrowOnValue(const char* name) { m_throwOn = name; }
+
+  // The index-th child named `name`, for setting failures deeper in the
+  // tree; null when there is none. No reference is handed out.
+  FakeTag* Child(const std::string& name, int index = 0) const {
+    return Find(name.c_str(), index);
   }
 
   // True when every reference handed out by this tag and its descendants
@@ -120,6 +122,7 @@ class FakeTag final : public CVeskQRVTag1 {
   }
 
   std::string GetTagValue(const char* name, int index) override {
+    if (!m_throwOn.empty() && m_throwOn == name) throw std::bad_alloc();
     const FakeTag* child = Find(name, index);
     return child != nullptr ? child->m_value : std::string();
   }
@@ -168,6 +171,7 @@ class FakeTag final : public CVeskQRVTag1 {
   std::string m_value;
   std::vector<FakeTag*> m_children;
   std::vector<Failure> m_failures;
+  std::string m_throwOn;
   long m_handedOut = 0;
 };
 

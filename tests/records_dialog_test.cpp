@@ -220,4 +220,77 @@ TEST(DialogRecord, ControlRecordsOutliveTheirDialog) {
   EXPECT_EQ(RefCount(control.Get()), 1u) << "only ours is left";
 }
 
+// A host's record class of its own: a failed load empties it through the
+// host's override.
+template <class Record>
+class Counting : public Record {
+ public:
+  void Uninitialize() override {
+    ++calls;
+    Record::Uninitialize();
+  }
+  int calls = 0;
+};
+
+TEST(RecordFailures, AFailedLoadEmptiesThroughTheVirtualUninitialize) {
+  auto bad = [](const char* element, const char* child) {
+    auto tag = Tree(E(element, "X", {E(child, "1"), E(child, "2"), E(child, "3")}));
+    tag->FailGetTag(child, 2);
+    return tag;
+  };
+  Counting<Dialog> dialog;
+  auto dialogTag = bad("Dialog", "Function");
+  EXPECT_EQ(dialog.Initialize(dialogTag.Get()), 0);
+  EXPECT_EQ(dialog.calls, 1);
+  Counting<CVeskLocalizeInfoSheet1> sheet;
+  auto sheetTag = bad("Sheet", "FunctionBar");
+  EXPECT_EQ(sheet.Initialize(sheetTag.Get()), 0);
+  EXPECT_EQ(sheet.calls, 1);
+  Counting<CVeskLocalizeInfoBook1> book;
+  auto bookTag = bad("Book", "Sheet");
+  EXPECT_EQ(book.Initialize(bookTag.Get()), 0);
+  EXPECT_EQ(book.calls, 0) << "a book keeps what it read";
+}
+
+TEST(RecordFailures, ExhaustedMemoryPassesThroughAndReleasesTheChildTag) {
+  // The third element's "Text" cannot be read; the two before it stay.
+  const auto tree = [](const char* element, const char* child) {
+    auto tag = Tree(E(element, "X",
+                      {E(child, "1", {V("Text", "one")}),
+                       E(child, "2", {V("Text", "two")}),
+                       E(child, "3", {V("Text", "three")})}));
+    tag->Child(child, 2)->ThrowOnValue("Text");
+    return tag;
+  };
+  {
+    Dialog dialog;
+    auto tag = tree("Dialog", "Static");
+    EXPECT_THROW(dialog.Initialize(tag.Get()), std::bad_alloc);
+    EXPECT_TRUE(tag->Balanced());
+    EXPECT_EQ(ControlOf(dialog, "2")->GetText(), "two");
+    EXPECT_FALSE(Filed(dialog, "3")) << "the unread record was released";
+  }
+  {
+    Dialog dialog;
+    auto tag = tree("Dialog", "Function");
+    EXPECT_THROW(dialog.Initialize(tag.Get()), std::bad_alloc);
+    EXPECT_TRUE(tag->Balanced());
+    EXPECT_EQ(dialog.GetFunctionText("2"), "two");
+  }
+  {
+    CVeskLocalizeInfoSheet1 sheet;
+    auto tag = tree("Sheet", "ToolButton");
+    EXPECT_THROW(sheet.Initialize(tag.Get()), std::bad_alloc);
+    EXPECT_TRUE(tag->Balanced());
+    EXPECT_EQ(sheet.GetToolButtonText("2"), "two");
+  }
+  {
+    CVeskLocalizeInfoBook1 book;
+    auto tag = tree("Book", "Sheet");
+    EXPECT_THROW(book.Initialize(tag.Get()), std::bad_alloc);
+    EXPECT_TRUE(tag->Balanced());
+    EXPECT_EQ(book.GetSheetTagName("2"), "two");
+  }
+}
+
 }  // namespace
