@@ -162,4 +162,37 @@ TEST(References, RecordsOutliveTheRootThatFiledThem) {
   }
 }
 
+TEST(Lookups, ANullIdNamesNoEntry) {
+  // Entries filed under the empty ID must not answer a host that passes none.
+  TempFile file(LocalizeFile(
+      "<Book><Caption>no id</Caption></Book><Sheet><ToolButton><Text>t</Text>"
+      "</ToolButton></Sheet><Dialog><Caption>no id</Caption><Static><Text>s"
+      "</Text></Static></Dialog><Menu><Text>no id</Text></Menu>"));
+  auto root = NewRoot();
+  ASSERT_EQ(root->Initialize(file.path()), 1);
+  EXPECT_EQ(root->GetMenuText("", "d"), "no id");
+  EXPECT_EQ(root->GetMenuText(nullptr, "d"), "d");
+  EXPECT_EQ(root->GetMessageText(nullptr, "d"), "d");
+  EXPECT_EQ(root->GetNamedText(nullptr, nullptr), "");
+  VeskRef<CVeskLocalizeInfoBook1> book;
+  root->GetBook(nullptr, book.Receive());
+  EXPECT_EQ(book->GetCaption(), "");
+  EXPECT_EQ(RefCount(book.Get()), 1u) << "a new record";
+  VeskRef<CVeskLocalizeInfoSheet1> sheet;
+  root->GetSheet("", sheet.Receive());
+  EXPECT_EQ(sheet->GetToolButtonText(""), "t");
+  EXPECT_EQ(sheet->GetToolButtonText(nullptr), "");
+  root->GetSheet(nullptr, sheet.Receive());
+  EXPECT_EQ(RefCount(sheet.Get()), 1u);
+  VeskRef<CVeskLocalizeInfoDialog1> dialog;
+  root->GetDialog(nullptr, dialog.Receive());
+  EXPECT_EQ(dialog->GetCaption(), "");
+  root->GetDialog("", dialog.Receive());
+  EXPECT_EQ(dialog->GetCaption(), "no id");
+  VeskRef<CVeskLocalizeInfoControl1> control;
+  dialog->GetControl(nullptr, control.Receive());
+  EXPECT_EQ(control->GetText(), "");
+  EXPECT_EQ(RefCount(control.Get()), 1u);
+}
+
 }  // namespace
