@@ -5,7 +5,8 @@
 #   ctest -S scripts/leaks.cmake -DSOURCE=<tree> -DBUILD=<build> -DJOBS=<n>
 #
 # A test that cannot run under valgrind (one that runs a script rather than
-# a program of ours) opts out with the ctest label "no-memcheck".
+# a program of ours, or one that replaces the allocator to make it fail)
+# opts out with the ctest label "no-memcheck".
 
 set(CTEST_SOURCE_DIRECTORY "${SOURCE}")
 set(CTEST_BINARY_DIRECTORY "${BUILD}")
