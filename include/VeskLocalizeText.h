@@ -66,6 +66,14 @@ VESKLOCALIZE_API std::span<const DirectionKeyword> DirectionKeywords();
 VESKLOCALIZE_API VESKLOCALIZE_DIRECTION_TYPE
 ParseDirectionKeyword(std::string_view value, bool* known = nullptr);
 
+// A "FontSize" value read as atoi reads it: leading white space, an
+// optional sign, then decimal digits up to the first other character; 0
+// when there is no digit. Values beyond int saturate at its limits.
+// `*whole` (when given) is set to whether the value is exactly such a
+// number, white space around it aside, so that nothing of it is dropped.
+VESKLOCALIZE_API int ParseFontSize(std::string_view value,
+                                   bool* whole = nullptr);
+
 // Byte limits of the cut texts.
 inline constexpr std::size_t kFunctionTextLimit = 8;   // dialog functions
 inline constexpr std::size_t kFunctionBarLimit = 8;    // sheet function bars

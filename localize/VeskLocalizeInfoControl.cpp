@@ -4,23 +4,6 @@
 
 namespace {
 
-// A "FontSize" value read as atoi reads it: leading white space, an
-// optional sign, then decimal digits up to the first other character; 0
-// when there is no digit. Values beyond int saturate at its limits.
-int ParseFontSize(const std::string& value) {
-  const char* p = value.c_str();
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long long magnitude = 0;
-  const long long limit = negative ? 2147483648LL : 2147483647LL;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > limit) magnitude = limit;
-  }
-  return static_cast<int>(negative ? -magnitude : magnitude);
-}
-
 // The direction a "Direction" value names; the normal direction for
 // anything but the three keywords.
 VESKLOCALIZE_DIRECTION_TYPE ParseDirection(const std::string& keyword) {
@@ -75,7 +58,7 @@ int CVeskLocalizeInfoControl1::Initialize(CVeskQRVTag1* tag) {
       case vesk::kFieldFontName:
         m_strFontName = vesk::ExpandLineBreaks(value);
         break;
-      case vesk::kFieldFontSize: m_nFontSize = ParseFontSize(value); break;
+      case vesk::kFieldFontSize: m_nFontSize = vesk::ParseFontSize(value); break;
       case vesk::kFieldDirection: m_eDirection = ParseDirection(value); break;
     }
   }

@@ -83,6 +83,29 @@ VESKLOCALIZE_DIRECTION_TYPE ParseDirectionKeyword(std::string_view value,
   return VESKLOCALIZE_DIRECTION_NORMAL;
 }
 
+int ParseFontSize(std::string_view value, bool* whole) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::size_t i = 0;
+  while (i < value.size() && blank(value[i])) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+    negative = value[i++] == '-';
+  }
+  const std::size_t digits = i;
+  long long magnitude = 0;
+  const long long limit = negative ? 2147483648LL : 2147483647LL;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (value[i] - '0');
+    if (magnitude > limit) magnitude = limit;
+  }
+  if (whole != nullptr) {
+    const bool anyDigit = i > digits;
+    while (i < value.size() && blank(value[i])) ++i;
+    *whole = anyDigit && i == value.size();
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 std::string ExpandLineBreaks(std::string_view text) {
   // Most texts hold no backslash at all.
   if (text.find('\\') == std::string_view::npos) return std::string(text);

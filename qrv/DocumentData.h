@@ -3,10 +3,12 @@
 #ifndef VESK_QRV_DOCUMENT_DATA_H_
 #define VESK_QRV_DOCUMENT_DATA_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "VeskBase.h"
+#include "SourceMap.h"
 #include "XmlTree.h"
 
 namespace vesk::qrv {
@@ -36,6 +38,13 @@ class DocumentData {
   // is refused when it loads, instead of handing out text in its own.
   bool OpenToHost();
 
+  // The copy of the text that positions are counted in, or null when the
+  // document was not asked to keep positions.
+  const SourceMap* Source() const noexcept { return m_source.get(); }
+  void KeepSource(std::unique_ptr<SourceMap> source) noexcept {
+    m_source = std::move(source);
+  }
+
   // Returns `text` (in the tree's code page) in the current process code
   // page, as a new string.
   std::string ToHost(std::string_view text);
@@ -53,6 +62,7 @@ class DocumentData {
   unsigned long m_refs = 1;
   int m_contentCodePage = VESK_CP_UTF8;
   XmlTree m_tree;
+  std::unique_ptr<SourceMap> m_source;
   CVeskCodePageConverter m_toHost;     // reopened when the host switches
   CVeskCodePageConverter m_toContent;  // likewise
 };

@@ -1,12 +1,16 @@
 // The tag document: reads a file, hands out its root tag.
 
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "DocumentData.h"
+#include "SourceMap.h"
 #include "TextEncoding.h"
 #include "VeskQRV.h"
+#include "VeskQRVInspect.h"
 #include "VeskQRVTagImpl.h"
 
 namespace vesk::qrv {
@@ -43,7 +47,10 @@ bool ReadFile(const char* path, std::string* bytes) {
 // Reads, decodes and parses the file at `path` for a host whose code page
 // is `hostCodePage`. Null when any step fails; *contentCodePage is the code
 // page the parser read, or 0 when the file was not read or not decoded.
-DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage) {
+// With `error` given, the data keeps the text for positions, and a parse
+// error is stored in *error.
+DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage,
+                   std::optional<LoadError>* error) {
   *contentCodePage = 0;
   std::string bytes;
   if (!ReadFile(path, &bytes)) return nullptr;
@@ -53,7 +60,14 @@ DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage) {
   auto* data = new (std::nothrow) DocumentData;
   if (data == nullptr) return nullptr;
   data->SetContentCodePage(codePage);
+  if (error != nullptr) {
+    data->KeepSource(std::make_unique<SourceMap>(bytes, codePage));
+  }
   if (!data->Tree().Parse(std::move(bytes))) {
+    if (error != nullptr) {
+      *error = LoadError{data->Source()->Locate(data->Tree().ErrorOffset()),
+                         data->Tree().ErrorText()};
+    }
     data->Release();
     return nullptr;
   }
@@ -67,27 +81,34 @@ class Document final : public CVeskQRVDocument1 {
     if (m_data != nullptr) m_data->Release();
   }
 
-  int Prepare(int /*option*/, int /*value*/) override { return 1; }
+  // The one option a checking tool selects: keep positions.
+  int Prepare(int option, int value) override {
+    if (option == VESKQRV_PREPARE_POSITIONS) m_keepPositions = value != 0;
+    return 1;
+  }
 
   int LoadFile(const char* path) override {
     if (m_data != nullptr) {
       m_data->Release();
       m_data = nullptr;
     }
+    m_loadError.reset();
     if (path == nullptr) return 0;
+    std::optional<LoadError>* error = m_keepPositions ? &m_loadError : nullptr;
     int contentCodePage = 0;
-    m_data = Load(path, VeskGetMultiByteCodePage(), &contentCodePage);
+    m_data = Load(path, VeskGetMultiByteCodePage(), &contentCodePage, error);
     // Read byte for byte in a multibyte code page, a file whose element or
     // attribute names hold a character with a later byte such as 0x5C (the
     // parser takes names as UTF-8) does not parse; decoded to UTF-8 it may.
     if (m_data == nullptr && contentCodePage != 0 &&
         contentCodePage != VESK_CP_UTF8) {
-      m_data = Load(path, VESK_CP_UTF8, &contentCodePage);
+      m_data = Load(path, VESK_CP_UTF8, &contentCodePage, error);
     }
     if (m_data != nullptr && !m_data->OpenToHost()) {
       m_data->Release();
       m_data = nullptr;
     }
+    if (m_data != nullptr) m_loadError.reset();
     return m_data != nullptr ? 1 : 0;
   }
 
@@ -99,8 +120,14 @@ class Document final : public CVeskQRVDocument1 {
     return 1;
   }
 
+  const LoadError* LastLoadError() const noexcept {
+    return m_loadError ? &*m_loadError : nullptr;
+  }
+
  private:
   DocumentData* m_data = nullptr;
+  bool m_keepPositions = false;
+  std::optional<LoadError> m_loadError;
 };
 
 }  // namespace
@@ -155,6 +182,11 @@ std::string_view DocumentData::ToContent(const char* name,
   // code page cannot write, names nothing in the tree.
   if (m_toContent.Convert(view, scratch) != 0) scratch->clear();
   return *scratch;
+}
+
+const LoadError* LastLoadError(CVeskQRVDocument1* document) {
+  auto* own = dynamic_cast<Document*>(document);
+  return own != nullptr ? own->LastLoadError() : nullptr;
 }
 
 }  // namespace vesk::qrv

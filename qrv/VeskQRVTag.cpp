@@ -152,6 +152,9 @@ class Tag final : public CVeskQRVTag1 {
     return Child(name, index).IsNull() ? 0 : 1;
   }
 
+  DocumentData* Data() const noexcept { return m_data; }
+  XmlNode Node() const noexcept { return m_node; }
+
  private:
   ChildIndex& Index() {
     if (!m_index) m_index = std::make_unique<ChildIndex>();
@@ -187,6 +190,14 @@ class Tag final : public CVeskQRVTag1 {
 CVeskQRVTag1* NewTag(DocumentData* data, XmlNode node) {
   if (node.IsNull()) return nullptr;
   return new (std::nothrow) Tag(data, node);
+}
+
+bool InspectTag(CVeskQRVTag1* tag, DocumentData** data, XmlNode* node) {
+  auto* own = dynamic_cast<Tag*>(tag);
+  if (own == nullptr) return false;
+  *data = own->Data();
+  *node = own->Node();
+  return true;
 }
 
 }  // namespace vesk::qrv

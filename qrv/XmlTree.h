@@ -43,6 +43,10 @@ class XmlNode {
   // The value of an element's attribute `name`, or null when it has none.
   const char* Attribute(const char* name) const noexcept;
 
+  // The name of an element's index-th attribute, in document order, or null
+  // past the last one.
+  const char* AttributeName(std::size_t index) const noexcept;
+
   // Where the node starts, as a byte offset into the buffer given to Parse,
   // or -1 when the back end does not know.
   std::ptrdiff_t Offset() const noexcept;

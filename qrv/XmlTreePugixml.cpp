@@ -72,6 +72,12 @@ const char* XmlNode::Attribute(const char* name) const noexcept {
   return attribute ? attribute.value() : nullptr;
 }
 
+const char* XmlNode::AttributeName(std::size_t index) const noexcept {
+  pugi::xml_attribute attribute = ToPugi(m_node).first_attribute();
+  for (; attribute && index > 0; --index) attribute = attribute.next_attribute();
+  return attribute ? attribute.name() : nullptr;
+}
+
 std::ptrdiff_t XmlNode::Offset() const noexcept {
   return ToPugi(m_node).offset_debug();
 }

@@ -1,0 +1,51 @@
+// VeskQRVInspect.h: what a checking tool asks of the tag reader beyond what
+// a host reads: where a tag stands in its file, which attributes it carries,
+// and where a file that did not load went wrong. Hosts never need it.
+//
+// A document keeps what these answers need only when it was asked to before
+// loading: Prepare(VESKQRV_PREPARE_POSITIONS, 1). That keeps a copy of the
+// text, so a host that does not ask pays nothing.
+//
+// Positions are those of the file as written: lines counted from 1 (LF,
+// CR LF and a lone CR each end a line), columns counted from 1 in
+// characters, whatever the file's encoding.
+
+#ifndef VESK_QRV_INSPECT_H_
+#define VESK_QRV_INSPECT_H_
+
+#include <string>
+#include <vector>
+
+#include "VeskQRV.h"
+
+// The Prepare option that makes a document keep positions.
+enum VESKQRV_PREPARE_OPTION {
+  VESKQRV_PREPARE_POSITIONS = 0x51525650,
+};
+
+// A place in a file; 0 for a part that is not known.
+struct VeskQRVPosition {
+  int line = 0;
+  int column = 0;
+};
+
+// Stores in *out where `tag` starts (its "<") and returns 1; returns 0 when
+// the tag is not one of the reader's own or its document keeps no
+// positions.
+VESKQRV_API int VeskQRVGetTagPosition(CVeskQRVTag1* tag, VeskQRVPosition* out);
+
+// Stores in *names the names of the attributes of `tag`, in document order
+// and in the current process code page, and returns 1; returns 0 when the
+// tag is not one of the reader's own.
+VESKQRV_API int VeskQRVGetAttrNames(CVeskQRVTag1* tag,
+                                   std::vector<std::string>* names);
+
+// After a LoadFile that returned 0 on a document that keeps positions,
+// stores where the text went wrong in *at and a short English description
+// in *message and returns 1. Returns 0 when the last load succeeded, failed
+// before the text was read (no file, an undecodable encoding), or the
+// document keeps no positions.
+VESKQRV_API int VeskQRVGetLoadError(CVeskQRVDocument1* document,
+                                   VeskQRVPosition* at, std::string* message);
+
+#endif  // VESK_QRV_INSPECT_H_

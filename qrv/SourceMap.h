@@ -1,0 +1,46 @@
+// SourceMap.h: turns byte offsets into the parsed text back into the lines
+// and columns of the file, for documents that keep positions.
+
+#ifndef VESK_QRV_SOURCE_MAP_H_
+#define VESK_QRV_SOURCE_MAP_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VeskQRVInspect.h"
+
+namespace vesk::qrv {
+
+// A copy of the text given to the parser, taken before the parser changes
+// it in place (it rewrites line ends and decodes entities where they stand),
+// and where each of its lines starts.
+class SourceMap {
+ public:
+  // `text` is in code page `codePage`; decoding to another encoding keeps
+  // the characters and line ends of the file, so lines and columns counted
+  // here are the file's.
+  SourceMap(std::string_view text, int codePage);
+
+  // The position of byte `offset`; line and column 0 when it is outside.
+  VeskQRVPosition Locate(std::ptrdiff_t offset) const;
+
+ private:
+  std::string m_text;
+  std::vector<std::size_t> m_lineStarts;
+  int m_codePage;
+};
+
+// Why the last load of a document failed, when the parser said.
+struct LoadError {
+  VeskQRVPosition at;
+  std::string message;
+};
+
+// Why the last LoadFile of `document` failed in the parser, or null.
+const LoadError* LastLoadError(CVeskQRVDocument1* document);
+
+}  // namespace vesk::qrv
+
+#endif  // VESK_QRV_SOURCE_MAP_H_

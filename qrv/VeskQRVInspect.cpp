@@ -1,0 +1,53 @@
+// Positions and attribute names for checking tools.
+
+#include "VeskQRVInspect.h"
+
+#include "DocumentData.h"
+#include "SourceMap.h"
+#include "VeskQRVTagImpl.h"
+
+using vesk::qrv::DocumentData;
+using vesk::qrv::XmlNode;
+
+int VeskQRVGetTagPosition(CVeskQRVTag1* tag, VeskQRVPosition* out) {
+  DocumentData* data = nullptr;
+  XmlNode node;
+  if (tag == nullptr || out == nullptr ||
+      !vesk::qrv::InspectTag(tag, &data, &node) || data->Source() == nullptr) {
+    return 0;
+  }
+  // The parser reports where an element's name starts; the tag starts at
+  // the "<" before it.
+  const std::ptrdiff_t offset = node.Offset();
+  if (offset < 1) return 0;
+  VeskQRVPosition position = data->Source()->Locate(offset - 1);
+  if (position.line == 0) return 0;
+  *out = position;
+  return 1;
+}
+
+int VeskQRVGetAttrNames(CVeskQRVTag1* tag, std::vector<std::string>* names) {
+  DocumentData* data = nullptr;
+  XmlNode node;
+  if (tag == nullptr || names == nullptr ||
+      !vesk::qrv::InspectTag(tag, &data, &node)) {
+    return 0;
+  }
+  names->clear();
+  for (std::size_t i = 0;; ++i) {
+    const char* name = node.AttributeName(i);
+    if (name == nullptr) break;
+    names->push_back(data->ToHost(std::string_view(name)));
+  }
+  return 1;
+}
+
+int VeskQRVGetLoadError(CVeskQRVDocument1* document, VeskQRVPosition* at,
+                        std::string* message) {
+  if (document == nullptr || at == nullptr || message == nullptr) return 0;
+  const vesk::qrv::LoadError* error = vesk::qrv::LastLoadError(document);
+  if (error == nullptr) return 0;
+  *at = error->at;
+  *message = error->message;
+  return 1;
+}
