@@ -1,0 +1,224 @@
+// The vesklocalize tool, run as a user runs it: its reports, exit codes
+// and JSON.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+
+namespace {
+
+using vesk::test::TempFile;
+
+struct Result {
+  int status = -1;
+  std::string out;  // stdout only; stderr goes to the test log
+};
+
+// Runs the tool with `args` (already quoted for the shell) in `directory`.
+Result Tool(const std::string& args, const std::string& directory = ".") {
+  const std::string command = "cd '" + directory + "' && LC_ALL=C.UTF-8 '" +
+                              VESKLOCALIZE_EXE + "' " + args;
+  Result run;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    run.out.append(buffer, n);
+  }
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::string kData = VESK_TEST_DATA_DIR;
+const std::string kExamples = VESK_EXAMPLES_DIR;
+
+// The fixture holds one instance of every finding of a file that loads; the
+// report names each at its line and column, with its code.
+TEST(VeskLocalizeCheck, ReportsEveryFindingAtItsPlace) {
+  Result run = Tool("check --codepage 932 check-findings.xml", kData);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ReadFile(kData + "/check-findings.txt"));
+}
+
+TEST(VeskLocalizeCheck, JsonCarriesTheSameFindingsUnderStableFields) {
+  Result text = Tool("check --codepage 932 check-findings.xml", kData);
+  Result run = Tool("check --codepage 932 --format json check-findings.xml", kData);
+  EXPECT_EQ(run.status, 1);
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  const nlohmann::json& findings = report.at("findings");
+  ASSERT_TRUE(findings.is_array());
+  std::string lines;
+  std::set<std::string> codes;
+  for (const nlohmann::json& f : findings) {
+    lines += f.at("file").get<std::string>() + ":" +
+             std::to_string(f.at("line").get<int>()) + ":" +
+             std::to_string(f.at("column").get<int>()) + ": " +
+             f.at("severity").get<std::string>() + ": " +
+             f.at("message").get<std::string>() + " [" +
+             f.at("code").get<std::string>() + "]\n";
+    codes.insert(f.at("code").get<std::string>());
+  }
+  EXPECT_EQ(lines, text.out);
+  const std::set<std::string> expected = {
+      "name-mismatch",        "tooltip-not-read", "text-cut",
+      "text-over-limit",      "child-not-read",   "direction-not-read",
+      "direction-unknown",    "font-size-not-number", "control-nested",
+      "duplicate-id",         "char-unrepresentable", "section-not-read",
+      "text-empty"};
+  EXPECT_EQ(codes, expected);
+  // The other place a duplicate names, and a cut's two sides.
+  for (const nlohmann::json& f : findings) {
+    if (f.at("code") == "duplicate-id") {
+      EXPECT_EQ(f.at("related").at("line"), 22);
+      EXPECT_EQ(f.at("related").at("column"), 7);
+    }
+    if (f.at("code") == "text-cut") {
+      EXPECT_EQ(f.at("before"), "Calculate");
+      EXPECT_EQ(f.at("after"), "Calculat");
+    }
+  }
+  EXPECT_EQ(report.at("summary").at("errors"), 9);
+  EXPECT_EQ(report.at("summary").at("warnings"), 6);
+}
+
+// Files that do not load: the library's error record, and the XML error at
+// its place.
+TEST(VeskLocalizeCheck, ReportsFilesTheLibraryDoesNotLoad) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\n<Root>\n  <LocalizeInfo>\n"
+       "    <Menu><Text ID=\"a\">x</Menu>\n",
+       ":4:27: error: not well-formed XML: Start-end tags mismatch "
+       "[xml-error]\n"},
+      {"<Root>\r\n<Localizeinfo/>\r\n</Root>\r\n",
+       ":2:1: error: element \"Localizeinfo\" is not read; the library reads "
+       "\"LocalizeInfo\", with that case and no blanks [name-mismatch]\n"},
+  };
+  for (const Case& c : cases) {
+    TempFile file(c.text);
+    Result run = Tool(std::string("check '") + file.path() + "'");
+    EXPECT_EQ(run.status, 1) << c.text;
+    EXPECT_NE(run.out.find(std::string(file.path()) +
+                           ": error: the library does not load this file: "
+                           "EVL020 "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(std::string(file.path()) + c.expected),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(VeskLocalizeTool, ExitCodes) {
+  TempFile clean(vesk::test::LocalizeFile(
+      "<Menu><Text ID=\"Open\">Open</Text></Menu>"));
+  TempFile warned(vesk::test::LocalizeFile(
+      "<Menu><Text ID=\"Open\"></Text></Menu>"));
+  const std::string c = std::string("'") + clean.path() + "'";
+  const std::string w = std::string("'") + warned.path() + "'";
+  const std::string ja = "'" + kExamples + "/sample-ja.xml'";
+  const std::string en = "'" + kExamples + "/sample-en.xml'";
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"check " + c, 0},
+      {"check " + w, 0},
+      {"check --werror " + w, 1},
+      {"check " + c + " /no/such/file.xml", 2},
+      {"check /", 2},
+      {"check --codepage 4242 " + c, 2},
+      {"check --format yaml " + c, 2},
+      {"", 2},
+      {"frobnicate", 2},
+      {"--help", 0},
+      {"--version", 0},
+      {"check --help", 0},
+      {"show --help", 0},
+      {"dump --help", 0},
+      {"diff --help", 0},
+      {"show " + c + " menu Open", 0},
+      {"show " + c + " menu Close", 1},
+      {"show " + c + " shelf", 2},
+      {"dump " + c, 0},
+      {"dump /no/such/file.xml", 2},
+      {"diff " + ja + " " + en, 1},
+      {"diff " + en + " " + en, 0},
+      {"diff " + ja, 2},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Tool(k.args).status, k.status) << k.args;
+  }
+  EXPECT_EQ(Tool("--version").out, "vesklocalize " VESKLOCALIZE_VERSION "\n");
+}
+
+// dump lists every served key once, ordered by key, with the library's
+// values: line breaks expanded, cuts applied, empty texts left out.
+TEST(VeskLocalizeTool, DumpListsWhatTheLibraryServes) {
+  TempFile file(vesk::test::LocalizeFile(
+      "<NamedText><Text ID=\"b\">two\\nlines</Text><Text ID=\"a\">A</Text>"
+      "<Text ID=\"a\">A again</Text><Text ID=\"none\"></Text></NamedText>"
+      "<Dialog ID=\"D\"><Edit ID=\"E\"><Text>ignored</Text>"
+      "<ToolTip>Tip</ToolTip><FontSize>12</FontSize></Edit>"
+      "<Function ID=\"F\"><Text>Calculate</Text></Function></Dialog>"));
+  Result text = Tool(std::string("dump '") + file.path() + "'");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out,
+            "Dialog[D].Control[E].FontSize = 12\n"
+            "Dialog[D].Control[E].ToolTip = Tip\n"
+            "Dialog[D].Function[F].Text = Calculat\n"
+            "NamedText[a] = A again\n"
+            "NamedText[b] = two\\r\\nlines\n");
+  Result json = Tool(std::string("dump --format json '") + file.path() + "'");
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report.at("codepage"), 65001);
+  ASSERT_EQ(report.at("entries").size(), 5u);
+  EXPECT_EQ(report.at("entries")[4].at("key"), "NamedText[b]");
+  EXPECT_EQ(report.at("entries")[4].at("section"), "named text");
+  EXPECT_EQ(report.at("entries")[4].at("value"), "two\r\nlines");
+}
+
+TEST(VeskLocalizeTool, ShowAndDiffAnswerAsAHostSees) {
+  const std::string en = "'" + kExamples + "/sample-en.xml'";
+  const std::string ja = "'" + kExamples + "/sample-ja.xml'";
+  EXPECT_EQ(Tool("show " + en + " dialog Find LabelWhat").out,
+            "Control[LabelWhat].FontName: Segoe UI\n"
+            "Control[LabelWhat].FontSize: 9\n"
+            "Control[LabelWhat].Text: Find what:\n");
+  // A control the file does not describe: the empty record a host gets.
+  EXPECT_EQ(Tool("show " + en + " dialog Find Nothing").out,
+            "Text: \nToolTip: \nFontName: \nFontSize: 0\nDirection: Normal\n");
+  // Under code page 932 the Japanese label is cut at a character boundary.
+  EXPECT_EQ(Tool("show --codepage 932 " + ja + " sheet Detail F9").out,
+            "FunctionBar[F9].Text: 再計算す\n"
+            "FunctionBar[F9].ToolTip: すべての合計を計算し直します\n");
+  Result diff = Tool("diff " + ja + " " + en);
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_NE(diff.out.find("  control:\n    Dialog[Find].Control[Cancel].ToolTip\n"),
+            std::string::npos)
+      << diff.out;
+  EXPECT_NE(diff.out.find("  menu:\n    Menu[FileClose]\n"), std::string::npos)
+      << diff.out;
+}
+
+}  // namespace

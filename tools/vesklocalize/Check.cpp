@@ -1,0 +1,503 @@
+// The check: the library loads the file, then the tag reader walks it the
+// way the library reads it, and reports what the library will ignore, cut
+// or fall back on.
+
+#include "Check.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <string_view>
+
+namespace vesktool {
+namespace {
+
+// Names the library reads, compared the way a translator would misread
+// them: ASCII letters without case, blanks (which only Unicode spaces can be
+// inside a name) left out.
+std::string Folded(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    auto next = [&](std::size_t k) {
+      return i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0;
+    };
+    std::size_t blank = 0;
+    if (b == 0xC2 && next(1) == 0xA0) blank = 2;  // no-break space
+    if (b == 0xE2 && next(1) == 0x80 && (next(2) <= 0x8B || next(2) == 0xAF)) {
+      blank = 3;  // the typographic spaces
+    }
+    if (b == 0xE3 && next(1) == 0x80 && next(2) == 0x80) blank = 3;  // ideographic
+    if (b == 0xEF && next(1) == 0xBB && next(2) == 0xBF) blank = 3;  // zero width
+    if (blank != 0) {
+      i += blank;
+      continue;
+    }
+    out += b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : name[i];
+    ++i;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Escaped(text) + "\"";
+}
+
+std::string Where(const VeskQRVPosition& at) {
+  return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+// The sections of a file's top element whose first one alone is read.
+constexpr const char* kTextSections[] = {"Menu", "Message", "NamedText"};
+constexpr const char* kRegistries[] = {"Book", "Sheet", "Dialog"};
+
+class Checker {
+ public:
+  Checker(std::string file, int codePage)
+      : m_file(std::move(file)), m_codePage(codePage) {}
+
+  std::vector<Finding> Run() {
+    std::string loadError = LoadThroughLibrary();
+    OpenedFile opened;
+    {
+      CodePageScope utf8(VESK_CP_UTF8);  // the walk reads UTF-8 throughout
+      opened = OpenWithPositions(m_file);
+      if (!opened.loaded) {
+        ReportXmlError(opened.document.Get());
+      } else if (!WalkRoot(opened.root.Get()) && !loadError.empty()) {
+        loadError += "; there is no \"LocalizeInfo\" element under \"" +
+                     opened.root->GetName() + "\"";
+      }
+    }
+    if (!loadError.empty()) {
+      Add(VeskQRVPosition{}, Severity::kError, "load-failed", loadError);
+    }
+    std::stable_sort(m_findings.begin(), m_findings.end(),
+                     [](const Finding& a, const Finding& b) {
+                       return std::pair(a.at.line, a.at.column) <
+                              std::pair(b.at.line, b.at.column);
+                     });
+    return std::move(m_findings);
+  }
+
+ private:
+  // The library's own verdict: "" when it loads the file, else its error
+  // record.
+  std::string LoadThroughLibrary() {
+    CodePageScope host(m_codePage);
+    VeskRef<CVeskLocalizeInfo1> root(new CVeskLocalizeInfo1);
+    if (root->Initialize(m_file.c_str())) return "";
+    const VeskErrorInfo& error = root->GetVeskErrorInfo();
+    return "the library does not load this file: " + error.code + " " +
+           Convert(error.message, m_codePage, VESK_CP_UTF8);
+  }
+
+  void ReportXmlError(CVeskQRVDocument1* document) {
+    VeskQRVPosition at;
+    std::string message;
+    if (document != nullptr && VeskQRVGetLoadError(document, &at, &message)) {
+      Add(at, Severity::kError, "xml-error", "not well-formed XML: " + message);
+    } else {
+      Add(at, Severity::kError, "xml-error",
+          "the file cannot be decoded in the encoding it declares");
+    }
+  }
+
+  // The document element: its first "LocalizeInfo" is read. False when it
+  // has none.
+  bool WalkRoot(CVeskQRVTag1* root) {
+    bool found = false;
+    for (TagRef& child : Children(root)) {
+      const std::string name = child->GetName();
+      if (name == "LocalizeInfo") {
+        if (found) {
+          Ignored(child.Get(), "section-not-read",
+                  "a second \"LocalizeInfo\" element is never read");
+          continue;
+        }
+        found = true;
+        WalkInfo(child.Get());
+      } else {
+        NearMiss(child.Get(), name, {"LocalizeInfo"});
+      }
+    }
+    return found;
+  }
+
+  void WalkInfo(CVeskQRVTag1* info) {
+    std::map<std::string, VeskQRVPosition> registries[3];
+    std::map<std::string, VeskQRVPosition> seenSection;
+    for (TagRef& child : Children(info)) {
+      CVeskQRVTag1* tag = child.Get();
+      const std::string name = child->GetName();
+      int registry = -1;
+      for (int i = 0; i < 3; ++i) {
+        if (name == kRegistries[i]) registry = i;
+      }
+      if (registry >= 0) {
+        Duplicate(tag, registries[registry],
+                  std::string("the ") + name + " elements");
+        if (registry == 0) WalkBook(tag);
+        if (registry == 1) WalkSheet(tag);
+        if (registry == 2) WalkDialog(tag);
+        continue;
+      }
+      const char* section = nullptr;
+      for (const char* s : kTextSections) {
+        if (name == s) section = s;
+      }
+      if (section == nullptr) {
+        NearMiss(tag, name, {"Book", "Sheet", "Dialog", "Menu", "Message",
+                             "NamedText"});
+        continue;
+      }
+      auto first = seenSection.find(name);
+      if (first != seenSection.end()) {
+        Finding& f = Ignored(tag, "section-not-read",
+                             "a second \"" + name +
+                                 "\" section is never read; only the one at " +
+                                 Where(first->second) + " is");
+        f.related = first->second;
+        continue;
+      }
+      seenSection.emplace(name, PositionOf(tag));
+      WalkTextSection(tag);
+    }
+  }
+
+  void WalkTextSection(CVeskQRVTag1* section) {
+    std::map<std::string, VeskQRVPosition> ids;
+    for (TagRef& child : Children(section)) {
+      const std::string name = child->GetName();
+      if (name != "Text") {
+        NearMiss(child.Get(), name, {"Text"});
+        continue;
+      }
+      Duplicate(child.Get(), ids, "this section");
+      Text(child.Get(), "Text", 0);
+    }
+  }
+
+  void WalkBook(CVeskQRVTag1* book) {
+    bool caption = false;
+    std::map<std::string, VeskQRVPosition> tabs;
+    for (TagRef& child : Children(book)) {
+      const std::string name = child->GetName();
+      if (name == "Caption") {
+        if (!caption) Text(child.Get(), "Caption", 0);
+        caption = true;
+      } else if (name == "Sheet") {
+        Duplicate(child.Get(), tabs, "this book's tabs");
+        Texts(child.Get(), {{"Text", 0}}, {});
+      } else {
+        NearMiss(child.Get(), name, {"Caption", "Sheet"});
+      }
+    }
+  }
+
+  void WalkSheet(CVeskQRVTag1* sheet) {
+    std::map<std::string, VeskQRVPosition> buttons, menus, bars;
+    for (TagRef& child : Children(sheet)) {
+      CVeskQRVTag1* tag = child.Get();
+      const std::string name = child->GetName();
+      if (name == "ToolButton") {
+        Duplicate(tag, buttons, "this sheet's tool buttons");
+        Texts(tag, {{"Text", 0}, {"ToolTip", 0}}, {});
+      } else if (name == "FunctionMenu") {
+        Duplicate(tag, menus, "this sheet's function menu");
+        Texts(tag, {{"Text", vesk::kFunctionMenuLimit}}, {"ToolTip"});
+      } else if (name == "FunctionBar") {
+        Duplicate(tag, bars, "this sheet's function bar");
+        Texts(tag, {{"Text", vesk::kFunctionBarLimit}, {"ToolTip", 0}}, {});
+      } else {
+        NearMiss(tag, name, {"ToolButton", "FunctionMenu", "FunctionBar"});
+      }
+    }
+  }
+
+  void WalkDialog(CVeskQRVTag1* dialog) {
+    bool caption = false;
+    std::map<std::string, VeskQRVPosition> controls, functions;
+    std::vector<std::string_view> known = {"Caption", "Function"};
+    for (const vesk::ControlType& type : vesk::ControlTypes()) {
+      known.push_back(type.name);
+    }
+    for (TagRef& child : Children(dialog)) {
+      CVeskQRVTag1* tag = child.Get();
+      const std::string name = child->GetName();
+      if (const vesk::ControlType* type = vesk::FindControlType(name)) {
+        Duplicate(tag, controls, "this dialog's controls");
+        WalkControl(tag, *type);
+      } else if (name == "Function") {
+        Duplicate(tag, functions, "this dialog's functions");
+        Texts(tag, {{"Text", vesk::kFunctionTextLimit}, {"ToolTip", 0}}, {});
+      } else if (name == "Caption") {
+        if (!caption) Text(tag, "Caption", 0);
+        caption = true;
+      } else {
+        NearMiss(tag, name, known);
+        NestedControls(tag);
+      }
+    }
+  }
+
+  void WalkControl(CVeskQRVTag1* control, const vesk::ControlType& type) {
+    std::vector<std::string_view> children;
+    for (const vesk::ControlChild& child : vesk::ControlChildren()) {
+      children.push_back(child.name);
+    }
+    unsigned seen = 0;
+    for (TagRef& childRef : Children(control)) {
+      CVeskQRVTag1* tag = childRef.Get();
+      const std::string name = tag->GetName();
+      if (vesk::FindControlType(name) != nullptr) {
+        Nested(tag);
+        continue;
+      }
+      const vesk::ControlChild* child = nullptr;
+      for (const vesk::ControlChild& c : vesk::ControlChildren()) {
+        if (name == c.name) child = &c;
+      }
+      if (child == nullptr) {
+        NearMiss(tag, name, children);
+        NestedControls(tag);
+        continue;
+      }
+      if ((type.fields & child->field) == 0) {
+        if (child->field == vesk::kFieldDirection) {
+          Ignored(tag, "direction-not-read",
+                  "\"Direction\" is read on \"Static\" alone, not on \"" +
+                      std::string(type.name) + "\"");
+        } else {
+          Ignored(tag, "child-not-read",
+                  "\"" + name + "\" is not read under \"" + type.name + "\"");
+        }
+        continue;
+      }
+      if ((seen & child->field) != 0) continue;  // only the first is read
+      seen |= child->field;
+      const std::string value = tag->GetValue();
+      switch (child->field) {
+        case vesk::kFieldFontSize: {
+          bool whole = false;
+          const int size = vesk::ParseFontSize(value, &whole);
+          if (!whole) {
+            Add(tag, Severity::kWarning, "font-size-not-number",
+                "\"FontSize\" " + Quoted(value) +
+                    " is not a whole number; the library reads " +
+                    std::to_string(size));
+          }
+          break;
+        }
+        case vesk::kFieldDirection: {
+          bool known = false;
+          vesk::ParseDirectionKeyword(value, &known);
+          if (!known) {
+            std::string names;
+            for (const vesk::DirectionKeyword& k : vesk::DirectionKeywords()) {
+              names += names.empty() ? "" : ", ";
+              names += std::string("\"") + k.name + "\"";
+            }
+            Add(tag, Severity::kWarning, "direction-unknown",
+                "\"Direction\" " + Quoted(value) + " is none of " + names +
+                    "; the library reads \"Normal\"");
+          }
+          break;
+        }
+        default:
+          Text(tag, name, 0);
+      }
+    }
+  }
+
+  // Controls below an element other than the dialog itself.
+  void NestedControls(CVeskQRVTag1* tag) {
+    for (TagRef& child : Children(tag)) {
+      if (vesk::FindControlType(child->GetName()) != nullptr) {
+        Nested(child.Get());
+      } else {
+        NestedControls(child.Get());
+      }
+    }
+  }
+
+  void Nested(CVeskQRVTag1* tag) {
+    Ignored(tag, "control-nested",
+            "\"" + tag->GetName() +
+                "\" stands inside another element and is never filed; "
+                "controls are read as direct children of \"Dialog\"");
+  }
+
+  struct TextChild {
+    const char* name;
+    std::size_t limit;  // 0 for a text that is never cut
+  };
+
+  // The texts an element holds, first of each name; `ignored` are children
+  // this element does not read.
+  void Texts(CVeskQRVTag1* element, std::initializer_list<TextChild> texts,
+             std::initializer_list<const char*> ignored) {
+    std::vector<std::string_view> names;
+    for (const TextChild& t : texts) names.push_back(t.name);
+    unsigned seen = 0;
+    for (TagRef& child : Children(element)) {
+      const std::string name = child->GetName();
+      unsigned bit = 1;
+      const TextChild* match = nullptr;
+      for (const TextChild& t : texts) {
+        if (name == t.name) {
+          match = &t;
+          break;
+        }
+        bit <<= 1;
+      }
+      if (match != nullptr) {
+        if ((seen & bit) == 0) Text(child.Get(), name, match->limit);
+        seen |= bit;
+        continue;
+      }
+      bool isIgnored = false;
+      for (const char* i : ignored) isIgnored = isIgnored || name == i;
+      if (isIgnored) {
+        Ignored(child.Get(), "tooltip-not-read",
+                "\"" + name + "\" is not read under \"" +
+                    element->GetName() + "\"");
+      } else {
+        NearMiss(child.Get(), name, names);
+      }
+    }
+  }
+
+  // One text the library serves.
+  void Text(CVeskQRVTag1* tag, const std::string& name, std::size_t limit) {
+    const std::string value = tag->GetValue();
+    if (value.empty()) {
+      Add(tag, Severity::kWarning, "text-empty",
+          "\"" + name + "\" is empty; the host keeps its own text");
+      return;
+    }
+    long replaced = 0;
+    const std::string hostText =
+        Convert(value, VESK_CP_UTF8, m_codePage, &replaced);
+    if (replaced > 0) {
+      Add(tag, Severity::kWarning, "char-unrepresentable",
+          std::to_string(replaced) + " character(s) of " + Quoted(value) +
+              " cannot be written in code page " + std::to_string(m_codePage) +
+              " and become \"?\"");
+    }
+    if (limit == 0) return;
+    std::string expanded, cut;
+    {
+      CodePageScope host(m_codePage);
+      expanded = vesk::ExpandLineBreaks(hostText);
+      cut = vesk::LeftMultiByte(expanded, limit);
+    }
+    if (expanded.size() <= limit) return;
+    const std::string before = Convert(expanded, m_codePage, VESK_CP_UTF8);
+    const std::string after = Convert(cut, m_codePage, VESK_CP_UTF8);
+    const std::string limitText = std::to_string(limit);
+    if (cut.size() < expanded.size()) {
+      Finding& f = Add(tag, Severity::kWarning, "text-cut",
+                       "\"" + name + "\" is cut to " +
+                           std::to_string(cut.size()) + " bytes (limit " +
+                           limitText + "): " + Quoted(before) + " becomes " +
+                           Quoted(after));
+      f.before = before;
+      f.after = after;
+    } else {
+      Finding& f = Add(tag, Severity::kWarning, "text-over-limit",
+                       "\"" + name + "\" stays " +
+                           std::to_string(expanded.size()) +
+                           " bytes, over its limit of " + limitText +
+                           ", because the byte at the cut is not valid "
+                           "there: " + Quoted(before));
+      f.before = before;
+      f.after = after;
+    }
+  }
+
+  // An "ID" written in another case on an element whose ID is read.
+  void IdAttribute(CVeskQRVTag1* tag) {
+    std::vector<std::string> attributes;
+    if (!VeskQRVGetAttrNames(tag, &attributes)) return;
+    for (const std::string& attribute : attributes) {
+      if (attribute != "ID" && Folded(attribute) == "id") {
+        Add(tag, Severity::kError, "name-mismatch",
+            "attribute \"" + attribute +
+                "\" is not read; the library reads \"ID\", with that case");
+      }
+    }
+  }
+
+  // Files the element's ID in `ids`; an ID filed before is replaced.
+  void Duplicate(CVeskQRVTag1* tag, std::map<std::string, VeskQRVPosition>& ids,
+                 const std::string& table) {
+    IdAttribute(tag);
+    const std::string id = tag->GetAttr("ID");
+    const VeskQRVPosition at = PositionOf(tag);
+    auto [entry, inserted] = ids.emplace(id, at);
+    if (inserted) return;
+    Finding& f = Add(tag, Severity::kError, "duplicate-id",
+                     "ID " + Quoted(id) + " is used again in " + table +
+                         "; this entry replaces the one at " +
+                         Where(entry->second));
+    f.related = entry->second;
+    entry->second = at;
+  }
+
+  void NearMiss(CVeskQRVTag1* tag, const std::string& name,
+                const std::vector<std::string_view>& expected) {
+    const std::string folded = Folded(name);
+    for (std::string_view e : expected) {
+      if (folded == Folded(e)) {
+        Add(tag, Severity::kError, "name-mismatch",
+            "element \"" + Escaped(name) + "\" is not read; the library reads \"" +
+                std::string(e) + "\", with that case and no blanks");
+        return;
+      }
+    }
+  }
+
+  Finding& Ignored(CVeskQRVTag1* tag, const char* code,
+                   const std::string& message) {
+    return Add(tag, Severity::kError, code, message);
+  }
+
+  VeskQRVPosition PositionOf(CVeskQRVTag1* tag) {
+    VeskQRVPosition at;
+    VeskQRVGetTagPosition(tag, &at);
+    return at;
+  }
+
+  Finding& Add(CVeskQRVTag1* tag, Severity severity, const char* code,
+               const std::string& message) {
+    return Add(PositionOf(tag), severity, code, message);
+  }
+
+  Finding& Add(VeskQRVPosition at, Severity severity, const char* code,
+               const std::string& message) {
+    Finding& f = m_findings.emplace_back();
+    f.file = m_file;
+    f.at = at;
+    f.severity = severity;
+    f.code = code;
+    f.message = message;
+    return f;
+  }
+
+  std::string m_file;
+  int m_codePage;
+  std::vector<Finding> m_findings;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckFile(const std::string& path, int codePage) {
+  return Checker(path, codePage).Run();
+}
+
+const char* SeverityName(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+}  // namespace vesktool
