@@ -201,13 +201,26 @@ TEST(VeskLocalizeTool, DumpListsWhatTheLibraryServes) {
 TEST(VeskLocalizeTool, ShowAndDiffAnswerAsAHostSees) {
   const std::string en = "'" + kExamples + "/sample-en.xml'";
   const std::string ja = "'" + kExamples + "/sample-ja.xml'";
+  // A control: all five values a host reads, set or not.
   EXPECT_EQ(Tool("show " + en + " dialog Find LabelWhat").out,
+            "Control[LabelWhat].Text: Find what:\n"
+            "Control[LabelWhat].ToolTip: \n"
             "Control[LabelWhat].FontName: Segoe UI\n"
             "Control[LabelWhat].FontSize: 9\n"
-            "Control[LabelWhat].Text: Find what:\n");
-  // A control the file does not describe: the empty record a host gets.
-  EXPECT_EQ(Tool("show " + en + " dialog Find Nothing").out,
-            "Text: \nToolTip: \nFontName: \nFontSize: 0\nDirection: Normal\n");
+            "Control[LabelWhat].Direction: Normal\n");
+  // One the file does not describe: the empty record a host gets.
+  Result absent = Tool("show " + en + " dialog Find Nothing");
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.out,
+            "Control[Nothing].Text: \nControl[Nothing].ToolTip: \n"
+            "Control[Nothing].FontName: \nControl[Nothing].FontSize: 0\n"
+            "Control[Nothing].Direction: Normal\n");
+  EXPECT_EQ(Tool("show " + en + " dialog Find F3").out,
+            "Control[F3].Text: \nControl[F3].ToolTip: \n"
+            "Control[F3].FontName: \nControl[F3].FontSize: 0\n"
+            "Control[F3].Direction: Normal\n"
+            "Function[F3].Text: Next\n"
+            "Function[F3].ToolTip: Find the next match\n");
   // Under code page 932 the Japanese label is cut at a character boundary.
   EXPECT_EQ(Tool("show --codepage 932 " + ja + " sheet Detail F9").out,
             "FunctionBar[F9].Text: 再計算す\n"

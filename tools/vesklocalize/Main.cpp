@@ -163,6 +163,16 @@ int RunShow(const std::string& file, int codePage, std::string kind,
   std::string prefix = name + "[";
   if (!id.empty()) prefix += Escaped(id) + "]";
   int shown = 0;
+  const bool control = kind == "dialog" && !id.empty() && !part.empty();
+  if (control) {
+    // All five values a host reads from the control, set or not.
+    const std::string key = "Control[" + Escaped(part) + "].";
+    for (auto& [field, value] :
+         ControlAsServed(served.root.Get(), Convert(id, VESK_CP_UTF8, codePage),
+                         Convert(part, VESK_CP_UTF8, codePage), codePage)) {
+      Print(key + field + ": " + Escaped(value) + "\n");
+    }
+  }
   for (const ServedEntry& e : served.entries) {
     if (e.key.compare(0, prefix.size(), prefix) != 0) continue;
     std::string rest = e.key.substr(id.empty() ? 0 : prefix.size());
@@ -171,17 +181,10 @@ int RunShow(const std::string& file, int codePage, std::string kind,
         rest.find("[" + Escaped(part) + "]") == std::string::npos) {
       continue;
     }
+    ++shown;
+    if (control && e.section == "control") continue;  // shown above
     Print((rest.empty() ? std::string() : rest + ": ") + Escaped(e.value) +
           "\n");
-    ++shown;
-  }
-  if (kind == "dialog" && !id.empty() && !part.empty() && shown == 0) {
-    // What a host reads from a control the file does not describe.
-    for (auto& [field, value] :
-         ControlAsServed(served.root.Get(), Convert(id, VESK_CP_UTF8, codePage),
-                         Convert(part, VESK_CP_UTF8, codePage), codePage)) {
-      Print(field + ": " + Escaped(value) + "\n");
-    }
   }
   if (shown == 0) {
     std::string what = id.empty() ? "no " + name + " texts"
