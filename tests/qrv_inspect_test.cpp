@@ -50,6 +50,9 @@ TEST(QrvInspect, TagPositionsAreTheFilesLinesAndCharacterColumns) {
       {"\xEF\xBB\xBF<R>\n<Mark/></R>", 2, 1},       // the mark is no character
       {"<R a=\"x\ny\">\xE6\x97\xA5\xE6\x9C\xAC<Mark/></R>", 2, 6},  // 2 chars
       {"<R><T>a\r\nb &amp; c</T>\r\n<T>&lt;</T><Mark/></R>", 3, 12},
+      // Decoded from Shift_JIS before parsing: still the file's columns.
+      {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+       "<R>\x93\xFA\x96\x7B<Mark/></R>", 2, 6},
   };
   for (const Case& c : cases) {
     VeskQRVPosition at = MarkPosition(c.text);
