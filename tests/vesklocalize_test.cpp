@@ -129,6 +129,31 @@ TEST(VeskLocalizeCheck, ReportsFilesTheLibraryDoesNotLoad) {
   }
 }
 
+// A file in Shift_JIS: the positions are the file's own lines and
+// character columns, and the texts are shown in the terminal's UTF-8.
+TEST(VeskLocalizeCheck, FilesInOtherEncodingsKeepTheirPositions) {
+  const std::string utf8 =
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+      "<ルート><LocalizeInfo><Sheet ID=\"明細\">\r\n"
+      "  <FunctionBar ID=\"F9\"><Text>再計算する</Text></FunctionBar>"
+      "<FunctionBar ID=\"F9\"/>\r\n"
+      "</Sheet></LocalizeInfo></ルート>\r\n";
+  CVeskCodePageConverter converter;
+  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_SHIFT_JIS), 1);
+  std::string shiftJis;
+  ASSERT_EQ(converter.Convert(utf8, &shiftJis), 0);
+  TempFile file(shiftJis);
+  const std::string path = file.path();
+  Result run = Tool("check --codepage 932 '" + path + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            path + ":3:24: warning: \"Text\" is cut to 8 bytes (limit 8): "
+                   "\"再計算する\" becomes \"再計算す\" [text-cut]\n" +
+                path + ":3:56: error: ID \"F9\" is used again in this sheet's "
+                       "function bar; this entry replaces the one at 3:3 "
+                       "[duplicate-id]\n");
+}
+
 TEST(VeskLocalizeTool, ExitCodes) {
   TempFile clean(vesk::test::LocalizeFile(
       "<Menu><Text ID=\"Open\">Open</Text></Menu>"));
