@@ -29,13 +29,18 @@ class Collector {
     static const char* const kSections[] = {"Menu", "Message", "NamedText"};
     for (TagRef& child : Children(info)) {
       const std::string name = child->GetName();
-      if (name == "Book") books[child->GetAttr("ID")] = std::move(child);
-      else if (name == "Sheet") sheets[child->GetAttr("ID")] = std::move(child);
-      else if (name == "Dialog") dialogs[child->GetAttr("ID")] = std::move(child);
-      for (int i = 0; i < 3; ++i) {
-        if (name == kSections[i] && !sectionSeen[i]) {
-          sectionSeen[i] = true;
-          TextSection(i, child.Get());
+      if (name == "Book") {
+        books[child->GetAttr("ID")] = std::move(child);
+      } else if (name == "Sheet") {
+        sheets[child->GetAttr("ID")] = std::move(child);
+      } else if (name == "Dialog") {
+        dialogs[child->GetAttr("ID")] = std::move(child);
+      } else {
+        for (int i = 0; i < 3; ++i) {
+          if (name == kSections[i] && !sectionSeen[i]) {
+            sectionSeen[i] = true;
+            TextSection(i, child.Get());
+          }
         }
       }
     }
