@@ -173,14 +173,14 @@ std::string_view DocumentData::ToContent(const char* name,
   const int host = VeskGetMultiByteCodePage();
   if (host == m_contentCodePage) return view;
   if (IsAscii(view)) return view;
-  if (m_toContent.GetFromCodePage() != host &&
-      !m_toContent.Open(host, m_contentCodePage)) {
-    return view;
-  }
   scratch->clear();
   // A name that is not text in the host's code page, or that the tree's
   // code page cannot write, names nothing in the tree.
-  if (m_toContent.Convert(view, scratch) != 0) scratch->clear();
+  if ((m_toContent.GetFromCodePage() != host &&
+       !m_toContent.Open(host, m_contentCodePage)) ||
+      m_toContent.Convert(view, scratch) != 0) {
+    scratch->clear();
+  }
   return *scratch;
 }
 
