@@ -165,11 +165,13 @@ bool IsUtf16(int codePage) {
 // ---------------------------------------------------------------------------
 // Checking text in place.
 
-// Where the first byte at or above 0x80 is, or text.size() when none is.
-std::size_t FirstNonAscii(std::string_view text) {
+// Where the first byte at or above 0x80 at or after `from` is, or
+// text.size() when none is. Markup is ASCII, so the checks below skip runs
+// of it eight bytes at a time.
+std::size_t FirstNonAscii(std::string_view text, std::size_t from = 0) {
   const char* p = text.data();
   const std::size_t size = text.size();
-  std::size_t i = 0;
+  std::size_t i = from;
   for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
@@ -190,7 +192,7 @@ bool IsValidUtf8(std::string_view text) {
   while (i < size) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      ++i;
+      i = FirstNonAscii(text, i + 1);
       continue;
     }
     std::size_t length;
@@ -236,6 +238,8 @@ class CharTable {
       if (m_lead[b]) {
         if (i + 1 == size || !IsPair(b, p[i + 1])) return false;
         i += 2;
+      } else if (b < 0x80) {
+        i = FirstNonAscii(text, i + 1);
       } else if (m_single[b]) {
         ++i;
       } else {
