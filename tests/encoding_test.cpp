@@ -116,9 +116,10 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
   const std::string sjisFile = std::string(
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kSjisText + "</a>";
   const std::string utf8File = std::string("<a>") + kUtf8Text + "</a>";
-  // Decoded text says it is UTF-8, for any parser that reads the declaration.
+  // Decoded text declares no encoding, which is to say UTF-8, to any parser
+  // that reads the declaration; every position in it stays where it was.
   const std::string decoded = std::string(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>") + kUtf8Text + "</a>";
+      "<?xml version=\"1.0\"                     ?><a>") + kUtf8Text + "</a>";
   const struct {
     std::string bytes;
     int host;
@@ -135,8 +136,9 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
       {"<a>&#126;&#X7F;</a>", 932, 932, ""},
       {sjisFile, 65001, 65001, decoded},
       {sjisFile, 936, 65001, decoded},
-      {"\xFE\xFF" + Encode(decoded.substr(0, 29) + "'UTF-16'?><a/>", "UTF-16BE"),
-       65001, 65001, decoded.substr(0, 29) + "'UTF-8'?><a/>"},
+      {"\xFE\xFF" + Encode("<?xml version='1.0' encoding = 'UTF-16'?><a/>",
+                           "UTF-16BE"),
+       65001, 65001, "<?xml version='1.0'                    ?><a/>"},
   };
   for (const auto& c : cases) {
     std::string bytes = c.bytes;
