@@ -287,7 +287,7 @@ TEST(FileEncodings, EveryEncodingServesTheSameStrings) {
   }
 }
 
-// Files Initialize must refuse with "EVL020", under either host code page.
+// Files Initialize must refuse with "EVL020", under any host code page.
 TEST(FileEncodings, UndecodableFilesAreEvl020) {
   const std::string body = "<Menu><Text ID=\"a\">";
   const std::string end = "</Text></Menu></LocalizeInfo></Root>";
@@ -324,7 +324,8 @@ TEST(FileEncodings, UndecodableFilesAreEvl020) {
       {"US-ASCII high byte", declared("US-ASCII", "caf\xE9")},
       {"windows-1253 unassigned", declared("windows-1253", "\xAA")},
       {"UTF-16 odd length", utf16("\x41")},
-      {"UTF-16 lone surrogate", utf16(std::string("\x00\xD8", 2))},
+      {"UTF-16 lone surrogate", utf16(std::string("\x00\xD8\x41\x00", 4))},
+      {"UTF-16 NUL", utf16(std::string("\0\0", 2))},
   };
   // 1253: a single-byte host that checks its own files in place.
   for (int host : {932, 65001, 1253}) {
