@@ -123,9 +123,14 @@ class VeskRef {
 // Keyed tables: keys compare byte for byte, and a lookup by const char* or
 // string_view allocates nothing. References to stored values stay valid
 // across later insertions, until their entry is removed.
+//
+// The hash is deliberately not noexcept: the standard library then keeps
+// each key's hash in its node, as it does for std::hash<std::string>. A
+// table of a million texts then compares stored hashes instead of hashing
+// neighbouring keys again on every probe and every rehash.
 struct VeskStringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
+  std::size_t operator()(std::string_view key) const {
     return std::hash<std::string_view>{}(key);
   }
 };
