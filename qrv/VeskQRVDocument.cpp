@@ -21,26 +21,36 @@ namespace {
 bool ReadFile(const char* path, std::string* bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  // The size is only a hint, and only once a read has shown that this is a
-  // file (a directory opens, then fails to read).
+  // The size is only a hint, and only once a first read has shown that this
+  // is a file (a directory opens, then fails to read). The bytes go straight
+  // into the buffer, without a copy through a chunk.
+  constexpr std::size_t kFirstRead = 64 * 1024;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::rewind(file);
-  char chunk[64 * 1024];
+  std::size_t filled = 0;
+  bytes->resize(kFirstRead);
   bool ok = true;
-  for (bool first = true;; first = false) {
-    std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+  for (;;) {
+    if (filled == bytes->size()) {
+      // Full: grow only if the file really goes on.
+      const int next = std::fgetc(file);
+      if (next == EOF) break;
+      const std::size_t hint = size > 0 ? static_cast<std::size_t>(size) : 0;
+      bytes->resize(hint > filled ? hint : 2 * filled);
+      (*bytes)[filled++] = static_cast<char>(next);
+    }
+    const std::size_t n =
+        std::fread(bytes->data() + filled, 1, bytes->size() - filled, file);
+    filled += n;
     if (std::ferror(file)) {
       ok = false;
       break;
     }
-    if (first && size > 0 && n == sizeof chunk) {
-      bytes->reserve(static_cast<std::size_t>(size));
-    }
-    bytes->append(chunk, n);
-    if (n < sizeof chunk) break;
+    if (n == 0 || std::feof(file)) break;
   }
   std::fclose(file);
+  bytes->resize(filled);
   return ok;
 }
 
