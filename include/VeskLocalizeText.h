@@ -84,6 +84,10 @@ inline constexpr std::size_t kFunctionMenuLimit = 16;  // sheet function menus
 // so a backslash that is the trail byte of a double-byte character is not
 // a backslash. Nothing else is unescaped.
 VESKLOCALIZE_API std::string ExpandLineBreaks(std::string_view text);
+// The same for a text the caller gives up: one without a line break comes
+// back as it is, without a copy (the loaders' common case).
+VESKLOCALIZE_API std::string ExpandLineBreaks(std::string&& text);
+VESKLOCALIZE_API std::string ExpandLineBreaks(const char* text);
 
 // Cuts `text` to at most `limit` bytes without splitting a character of the
 // current code page. A text of `limit` bytes or fewer is returned unchanged.

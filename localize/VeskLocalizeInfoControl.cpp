@@ -51,12 +51,12 @@ int CVeskLocalizeInfoControl1::Initialize(CVeskQRVTag1* tag) {
     }
     std::string value = tag->GetTagValue(child.name, 0);
     switch (child.field) {
-      case vesk::kFieldText: m_strText = vesk::ExpandLineBreaks(value); break;
+      case vesk::kFieldText: m_strText = vesk::ExpandLineBreaks(std::move(value)); break;
       case vesk::kFieldToolTip:
-        m_strToolTip = vesk::ExpandLineBreaks(value);
+        m_strToolTip = vesk::ExpandLineBreaks(std::move(value));
         break;
       case vesk::kFieldFontName:
-        m_strFontName = vesk::ExpandLineBreaks(value);
+        m_strFontName = vesk::ExpandLineBreaks(std::move(value));
         break;
       case vesk::kFieldFontSize: m_nFontSize = vesk::ParseFontSize(value); break;
       case vesk::kFieldDirection: m_eDirection = ParseDirection(value); break;

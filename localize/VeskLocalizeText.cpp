@@ -1,6 +1,7 @@
 // The text rules: control types, direction keywords, line breaks and cuts.
 
 #include <cstring>
+#include <utility>
 
 #include "VeskLocalizeText.h"
 
@@ -108,10 +109,27 @@ int ParseFontSize(std::string_view value, bool* whole) {
 
 std::string ExpandLineBreaks(std::string_view text) {
   // Most texts hold no backslash at all.
-  if (text.find('\\') == std::string_view::npos) return std::string(text);
+  std::size_t backslash = text.find('\\');
+  if (backslash == std::string_view::npos) return std::string(text);
   const VeskCodePageInfo& info = CurrentCodePage();
   std::string result;
   result.reserve(text.size() + 8);
+  if ((info.kind[static_cast<unsigned char>('\\')] & VESK_KIND_TRAIL) == 0) {
+    // No character of this code page has a backslash inside (UTF-8 and the
+    // single-byte ones): every backslash is one, no need to walk characters.
+    std::size_t done = 0;
+    for (; backslash != std::string_view::npos;
+         backslash = text.find('\\', backslash + 1)) {
+      if (backslash + 1 < text.size() && text[backslash + 1] == 'n') {
+        result.append(text.data() + done, backslash - done);
+        result += "\r\n";
+        done = backslash + 2;
+        ++backslash;
+      }
+    }
+    result.append(text.data() + done, text.size() - done);
+    return result;
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
@@ -124,6 +142,15 @@ std::string ExpandLineBreaks(std::string_view text) {
     i += length;
   }
   return result;
+}
+
+std::string ExpandLineBreaks(std::string&& text) {
+  if (text.find('\\') == std::string::npos) return std::move(text);
+  return ExpandLineBreaks(std::string_view(text));
+}
+
+std::string ExpandLineBreaks(const char* text) {
+  return ExpandLineBreaks(std::string_view(text));
 }
 
 std::string LeftMultiByte(std::string text, std::size_t limit) {
