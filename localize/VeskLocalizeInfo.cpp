@@ -83,6 +83,9 @@ int LoadTextTable(CVeskQRVTag1* parent, const char* section,
     return parent->IsTagExist(section, 0) ? 0 : 1;
   }
   const int count = sectionTag->GetTagCount("Text");
+  // One growth up front instead of a rehash of every text so far at each
+  // doubling.
+  table.reserve(table.size() + static_cast<std::size_t>(count > 0 ? count : 0));
   VeskRef<CVeskQRVTag1> text;
   for (int index = 0; index < count; ++index) {
     if (!sectionTag->GetTag("Text", index, text.Receive())) return 0;
