@@ -28,6 +28,7 @@ TEST(ExpandLineBreaks, ReplacesBackslashNOnly) {
       {65001, "\\\\n", "\\\r\n"},
       {65001, "a\\tb\\", "a\\tb\\"},
       {65001, "\\N", "\\N"},
+      {1252, "a\\nb\\\\n\\", "a\r\nb\\\r\n\\"},  // single-byte: the same rules
       // Shift_JIS: the 5C of 表 (95 5C) and ソ (83 5C) is not a backslash.
       {932, "\x95\x5Cn", "\x95\x5Cn"},
       {932, "\x83\x5Cn", "\x83\x5Cn"},
@@ -42,6 +43,11 @@ TEST(ExpandLineBreaks, ReplacesBackslashNOnly) {
   for (const ExpandCase& c : cases) {
     CodePageScope scope(c.codePage);
     EXPECT_EQ(Hex(vesk::ExpandLineBreaks(c.in)), Hex(c.out))
+        << c.codePage << " [" << Hex(c.in) << "]";
+    // A text given up to it and a C string expand the same way.
+    EXPECT_EQ(Hex(vesk::ExpandLineBreaks(std::string(c.in))), Hex(c.out))
+        << c.codePage << " [" << Hex(c.in) << "]";
+    EXPECT_EQ(Hex(vesk::ExpandLineBreaks(c.in.c_str())), Hex(c.out))
         << c.codePage << " [" << Hex(c.in) << "]";
   }
 }

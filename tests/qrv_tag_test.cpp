@@ -173,6 +173,23 @@ TEST(TagReader, IndexedWalkOverManyChildren) {
   EXPECT_EQ(child->GetName(), "B");
 }
 
+// The file is read in one first block, then on to its end: files just
+// short of, at and past that block, and far past it, arrive whole.
+TEST(TagReader, FilesOfAnySizeArriveWhole) {
+  const std::string open = "<R>", close = "</R>";
+  for (std::size_t size : {std::size_t{64 * 1024 - 1}, std::size_t{64 * 1024},
+                           std::size_t{64 * 1024 + 1}, std::size_t{300001}}) {
+    std::string value;
+    for (std::size_t i = 0; value.size() < size - open.size() - close.size(); ++i) {
+      value += static_cast<char>('a' + i % 26);
+    }
+    value.back() = 'Z';  // a lost last byte shows
+    LoadedDocument doc(open + value + close);
+    ASSERT_EQ(doc.loaded(), 1) << size;
+    EXPECT_EQ(doc.root()->GetValue(), value) << size;
+  }
+}
+
 TEST(TagReader, RejectsWhatIsNotWellFormedXml) {
   const std::string bad[] = {
       "",
