@@ -12,7 +12,7 @@ declare -A groups=(
   [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev"
   [tool]="libcli11-dev nlohmann-json3-dev"
   [leaks]="valgrind"
-  [bench]="libbenchmark-dev gettext gnuplot-nox"
+  [bench]="libbenchmark-dev gettext gnuplot-nox python3"
   [fuzz]="clang libclang-rt-14-dev"
   [windows]=""
 )

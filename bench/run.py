@@ -1,0 +1,440 @@
+#!/usr/bin/env python3
+"""Runs every benchmark side by side and reports the ratios.
+
+    bench/run.py --build BUILD [--smoke] [--repeats N] [--no-docs]
+
+BUILD holds the built vesk_bench, vesk_bench_gen and vesk_bench_load
+(scripts/bench.sh builds them). The run:
+
+1. writes the corpora (1,000 to 1,000,000 entries) and compiles the
+   gettext catalogues with msgfmt;
+2. loads each corpus in fresh processes, the library and the floor in
+   turn, for time and peak memory (and the library under code page 932);
+3. runs the Google Benchmark lookups and the section loads, with
+   repetitions in random interleaving;
+4. prints a table of ratios against the goals and, unless --smoke or
+   --no-docs, writes docs/benchmarks.md and the load plot beside it.
+
+Every figure is a median of repeated runs measured in the same run, so that
+a busy machine slows every contender alike; the spread is reported too.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+FULL_SIZES = [1000, 10000, 100000, 1000000]
+SMOKE_SIZES = [1000, 2000]
+
+
+def log(message):
+    print(f"bench: {message}", file=sys.stderr, flush=True)
+
+
+def run(command, env=None, capture=True):
+    result = subprocess.run(command, env=env, text=True,
+                            stdout=subprocess.PIPE if capture else None,
+                            stderr=subprocess.PIPE if capture else None)
+    if result.returncode != 0:
+        sys.exit(f"bench: {' '.join(map(str, command))} failed "
+                 f"({result.returncode}):\n{result.stderr or ''}")
+    return result.stdout
+
+
+def write_corpora(tools, data, sizes, lookup_sizes, section_sizes):
+    messages = data / "locale" / "C.UTF-8" / "LC_MESSAGES"
+    messages.mkdir(parents=True, exist_ok=True)
+    for n in sizes:
+        command = [tools["gen"], str(n), data / f"corpus-{n}.xml"]
+        if n in lookup_sizes:
+            command += ["--po", data / f"corpus-{n}.po"]
+        log(f"writing the corpus of {n} entries")
+        run(command)
+        if n in lookup_sizes:
+            run(["msgfmt", "-o", messages / f"vesk-bench-{n}.mo",
+                 data / f"corpus-{n}.po"])
+    for n in section_sizes:
+        run([tools["gen"], str(n), data / f"section-{n}.xml", "--one-section"])
+
+
+def load_once(tools, loader, path, code_page=None):
+    command = [tools["load"], loader, path]
+    if code_page is not None:
+        command += ["--code-page", str(code_page)]
+    line = run(command)
+    fields = dict(item.split("=") for item in line.split())
+    return {"seconds": float(fields["seconds"]),
+            "cpu": float(fields["cpu_seconds"]),
+            "peak_kib": int(fields["peak_kib"]),
+            "own_kib": int(fields["peak_kib"]) - int(fields["base_kib"])}
+
+
+def load_runs(tools, contenders, repeats):
+    """contenders: name -> (loader, path, code page). Each repeat runs every
+    contender once, in an order that turns round from repeat to repeat."""
+    samples = {name: [] for name in contenders}
+    names = list(contenders)
+    for r in range(repeats):
+        order = names if r % 2 == 0 else list(reversed(names))
+        for name in order:
+            loader, path, code_page = contenders[name]
+            samples[name].append(load_once(tools, loader, path, code_page))
+    return samples
+
+
+def summary(samples, key):
+    values = [s[key] for s in samples]
+    return {"median": statistics.median(values), "min": min(values),
+            "max": max(values)}
+
+
+def google_benchmark(tools, data, env_sizes, bench_filter, repeats, min_time,
+                     out):
+    env = dict(os.environ)
+    env.update(env_sizes)
+    env["VESK_BENCH_DATA"] = str(data)
+    run([tools["bench"], f"--benchmark_filter={bench_filter}",
+         f"--benchmark_repetitions={repeats}",
+         "--benchmark_enable_random_interleaving=true",
+         f"--benchmark_min_time={min_time}",
+         f"--benchmark_report_aggregates_only={'true' if repeats > 1 else 'false'}",
+         f"--benchmark_out={out}", "--benchmark_out_format=json"], env=env)
+    with open(out) as f:
+        report = json.load(f)
+    results = {}
+    for b in report["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"bench: {b['name']}: {b.get('error_message')}")
+        name = b.get("run_name", b["name"])
+        aggregate = b.get("aggregate_name", "")
+        entry = results.setdefault(name, {})
+        if aggregate in ("median", "cv", "BigO", "RMS"):
+            entry[aggregate] = b
+        elif not aggregate:
+            entry.setdefault("median", b)  # a single repetition is its own median
+    return report.get("context", {}), results
+
+
+def ratio(a, b):
+    return a / b if b else float("nan")
+
+
+def verdict(value, limit):
+    return "met" if value <= limit else "MISSED"
+
+
+def machine_facts(context):
+    facts = []
+    model = ""
+    try:
+        for line in run(["lscpu"]).splitlines():
+            if line.startswith("Model name:"):
+                model = line.split(":", 1)[1].strip()
+    except SystemExit:
+        pass
+    facts.append(("CPU", f"{model or platform.processor()}, "
+                         f"{os.cpu_count()} logical CPUs, "
+                         f"{context.get('mhz_per_cpu', '?')} MHz"))
+    caches = ", ".join(f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB"
+                       + (f" x{c['num_sharing']}" if c.get("num_sharing") else "")
+                       for c in context.get("caches", []))
+    if caches:
+        facts.append(("Caches", caches))
+    try:
+        with open("/proc/meminfo") as f:
+            kib = int(f.readline().split()[1])
+        facts.append(("Memory", f"{kib / 1024 / 1024:.1f} GiB"))
+    except OSError:
+        pass
+    facts.append(("System", f"{platform.system()} {platform.release()}"))
+    os_release = Path("/etc/os-release")
+    if os_release.exists():
+        match = re.search(r'^PRETTY_NAME="?([^"\n]*)', os_release.read_text(), re.M)
+        if match:
+            facts.append(("Distribution", match.group(1)))
+    compiler = run(["c++", "--version"]).splitlines()[0]
+    facts.append(("Compiler", f"{compiler}, CMake build type RelWithDebInfo (-O2 -g)"))
+    load = context.get("load_avg")
+    if load:
+        facts.append(("Load average during the lookups",
+                      ", ".join(f"{x:.2f}" for x in load)))
+    return facts
+
+
+def plot(loads, sizes, docs):
+    data = docs / "benchmarks-load.dat"
+    with open(data, "w") as f:
+        f.write("# entries library_seconds floor_seconds\n")
+        for n in sizes:
+            f.write(f"{n} {loads[n]['library']['seconds']['median']:.6f} "
+                    f"{loads[n]['floor']['seconds']['median']:.6f}\n")
+    script = f"""
+set terminal svg size 720,480 dynamic enhanced font 'sans,12'
+set output '{docs / "benchmarks-load.svg"}'
+set title 'Initialize against the floor (median wall time, fresh process)'
+set xlabel 'entries in the file'
+set ylabel 'seconds'
+set logscale xy
+set format x '10^{{%L}}'
+set key top left
+set grid
+plot '{data}' using 1:2 with linespoints lw 2 pt 7 title 'library (Initialize)', \\
+     '{data}' using 1:3 with linespoints lw 2 pt 5 title 'floor (pugixml + unordered_map)'
+"""
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    data.unlink()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, type=Path,
+                        help="the build tree holding the benchmark tools")
+    parser.add_argument("--smoke", action="store_true",
+                        help="tiny corpora and short runs: checks that every "
+                             "benchmark works, measures nothing")
+    parser.add_argument("--repeats", type=int, default=None,
+                        help="repetitions of every measurement (default 5)")
+    parser.add_argument("--no-docs", action="store_true",
+                        help="print the table only; leave docs/ alone")
+    args = parser.parse_args()
+
+    bench_dir = args.build / "bench"
+    tools = {"gen": bench_dir / "vesk_bench_gen",
+             "load": bench_dir / "vesk_bench_load",
+             "bench": bench_dir / "vesk_bench"}
+    for tool in tools.values():
+        if not tool.exists():
+            sys.exit(f"bench: {tool} is missing; build with "
+                     "-DVESKLOCALIZE_BENCH=ON (scripts/bench.sh does)")
+    for program in ["msgfmt"] + ([] if args.smoke or args.no_docs else ["gnuplot"]):
+        if shutil.which(program) is None:
+            sys.exit(f"bench: {program} is missing (scripts/install-deps.sh bench)")
+
+    sizes = SMOKE_SIZES if args.smoke else FULL_SIZES
+    lookup_sizes = [sizes[0], sizes[-1]]
+    section_sizes = sizes[-2:]
+    repeats = args.repeats or (2 if args.smoke else 5)
+    min_time = 0.01 if args.smoke else 0.3
+    largest, before = sizes[-1], sizes[-2]
+
+    data = args.build / "bench-data"
+    write_corpora(tools, data, sizes, lookup_sizes, section_sizes)
+
+    # Whole-process loads.
+    loads = {}
+    for n in sizes:
+        log(f"loading {n} entries, {repeats} times each")
+        corpus = data / f"corpus-{n}.xml"
+        contenders = {"library": ("library", corpus, None),
+                      "floor": ("floor", corpus, None)}
+        if n == largest:
+            contenders["library_932"] = ("library", corpus, 932)
+        samples = load_runs(tools, contenders, repeats)
+        loads[n] = {name: {key: summary(s, key)
+                           for key in ("seconds", "cpu", "peak_kib", "own_kib")}
+                    for name, s in samples.items()}
+    sections = {}
+    for n in section_sizes:
+        log(f"loading one section of {n} texts, {repeats} times each")
+        section = data / f"section-{n}.xml"
+        samples = load_runs(tools, {"library": ("library", section, None),
+                                    "floor": ("floor", section, None)}, repeats)
+        sections[n] = {name: summary(s, "seconds") for name, s in samples.items()}
+
+    # Lookups, and the section loads through Google Benchmark for the fit.
+    log("running the lookups")
+    context, lookups = google_benchmark(
+        tools, data, {"VESK_BENCH_SIZES": ",".join(map(str, lookup_sizes)),
+                      "VESK_BENCH_LOAD_SIZES": ",".join(map(str, section_sizes))},
+        "^(Message|Dialog|Sheet)", repeats, min_time,
+        args.build / "bench-lookups.json")
+    log("running the section loads")
+    _, fits = google_benchmark(
+        tools, data, {"VESK_BENCH_SIZES": "",
+                      "VESK_BENCH_LOAD_SIZES": ",".join(map(str, sizes))},
+        "^LoadSection", 1, min_time, args.build / "bench-loads.json")
+
+    # The table.
+    rows = []  # (measure, value, goal text, verdict or "")
+
+    def add(measure, value, limit=None, unit="x"):
+        # A smoke run measures nothing: it shows the figures, judges none.
+        if args.smoke:
+            limit = None
+        goal = f"<= {limit}{unit}" if limit is not None else ""
+        shown = "n/a" if value != value else f"{value:.2f}{unit}"
+        rows.append((measure, shown, goal,
+                     verdict(value, limit) if limit is not None else ""))
+
+    def memory_ratio(lib, floor):
+        # Below a MiB the added peak is page-granular noise.
+        if floor["own_kib"]["median"] < 1024:
+            return float("nan")
+        return ratio(lib["own_kib"]["median"], floor["own_kib"]["median"])
+
+    for n in sizes:
+        lib, floor = loads[n]["library"], loads[n]["floor"]
+        goal = n == largest
+        add(f"Initialize time / floor, {n:,} entries",
+            ratio(lib["seconds"]["median"], floor["seconds"]["median"]),
+            1.1 if goal else None)
+        add(f"Initialize peak memory / floor, {n:,} entries",
+            memory_ratio(lib, floor), 1.3 if goal else None)
+    add(f"Initialize time {largest:,} / {before:,} entries",
+        ratio(loads[largest]["library"]["seconds"]["median"],
+              loads[before]["library"]["seconds"]["median"]), 12)
+    add(f"floor time {largest:,} / {before:,} entries",
+        ratio(loads[largest]["floor"]["seconds"]["median"],
+              loads[before]["floor"]["seconds"]["median"]))
+    add(f"one section, Initialize time {largest:,} / {before:,} texts",
+        ratio(sections[largest]["library"]["median"],
+              sections[before]["library"]["median"]), 12)
+    add(f"UTF-8 file under code page 932 / fast path, {largest:,} entries",
+        ratio(loads[largest]["library_932"]["seconds"]["median"],
+              loads[largest]["library"]["seconds"]["median"]), 1.5)
+
+    def median_ns(name):
+        entry = lookups.get(name, {}).get("median")
+        return entry["real_time"] if entry else float("nan")
+
+    def allocs(name):
+        entry = lookups.get(name, {}).get("median")
+        return entry.get("allocs_per_op", float("nan")) if entry else float("nan")
+
+    kinds = ["MessageHit", "MessageHitLongKey", "MessageMiss",
+             "DialogControlText", "SheetFunctionBarText"]
+    for n in lookup_sizes:
+        for kind in kinds:
+            lib = median_ns(f"{kind}/library/{n}")
+            hit = kind.startswith("MessageHit")
+            add(f"{kind} / map, {n:,}", ratio(lib, median_ns(f"{kind}/map/{n}")),
+                1.1 if kind == "MessageHit" else None)
+            if hit:
+                add(f"{kind} / map from a C string, {n:,}",
+                    ratio(lib, median_ns(f"{kind}/map_cstring/{n}")))
+            add(f"{kind} / dgettext, {n:,}",
+                ratio(lib, median_ns(f"{kind}/gettext/{n}")),
+                0.5 if kind == "MessageHit" else None)
+            if hit:
+                add(f"{kind} allocations per lookup, {n:,}",
+                    allocs(f"{kind}/library/{n}"), 0, unit="")
+
+    # Allocations are counted, not timed: a hit that allocates is a fault at
+    # any size, smoke runs included.
+    allocating = [f"{kind}/library/{n}" for n in lookup_sizes
+                  for kind in ("MessageHit", "MessageHitLongKey")
+                  if not allocs(f"{kind}/library/{n}") == 0]
+
+    width = max(len(r[0]) for r in rows)
+    table = [f"{'measure':<{width}}  {'ratio':>9}  {'goal':>8}  verdict",
+             "-" * (width + 30)]
+    table += [f"{m:<{width}}  {v:>9}  {g:>8}  {d}" for m, v, g, d in rows]
+    print("\n".join(table))
+    if allocating:
+        sys.exit(f"bench: these message hits allocate: {', '.join(allocating)}")
+
+    if args.smoke or args.no_docs:
+        return
+
+    docs = ROOT / "docs"
+    docs.mkdir(exist_ok=True)
+    plot(loads, sizes, docs)
+    md = ["# Benchmarks", "",
+          "Written by `scripts/bench.sh`; every figure below comes from one run of it.",
+          "Each measurement is the median of "
+          f"{repeats} repetitions taken side by side in that run (the contenders",
+          "interleaved), because the machine is shared and absolute times drift.", "",
+          f"Run on {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC.", "",
+          "## Machine", ""]
+    md += [f"- {k}: {v}" for k, v in machine_facts(context)]
+    md += ["", "## Ratios against the goals", "",
+           "| measure | ratio | goal | verdict |", "|---|---:|---:|---|"]
+    md += [f"| {m} | {v} | {g} | {d} |" for m, v, g, d in rows]
+    md += ["", "## Load: `Initialize` against the floor", "",
+           "Fresh process per load (`vesk_bench_load`). Time is the wall time of "
+           "the load alone; memory is the",
+           "peak resident size the load added to the process (peak after minus "
+           "peak before). The floor parses the",
+           "same file with pugixml and puts its texts into "
+           "`std::unordered_map<std::string, std::string>`",
+           "(`bench/Floor.cpp`).", "",
+           "![load time against entry count](benchmarks-load.svg)", "",
+           "| entries | library s (min-max) | floor s (min-max) | ratio "
+           "| library MiB | floor MiB | ratio |",
+           "|---:|---:|---:|---:|---:|---:|---:|"]
+    for n in sizes:
+        lib, floor = loads[n]["library"], loads[n]["floor"]
+        md.append(
+            f"| {n:,} | {lib['seconds']['median']:.4f} "
+            f"({lib['seconds']['min']:.4f}-{lib['seconds']['max']:.4f}) | "
+            f"{floor['seconds']['median']:.4f} "
+            f"({floor['seconds']['min']:.4f}-{floor['seconds']['max']:.4f}) | "
+            f"{ratio(lib['seconds']['median'], floor['seconds']['median']):.2f} | "
+            f"{lib['own_kib']['median'] / 1024:.1f} | "
+            f"{floor['own_kib']['median'] / 1024:.1f} | "
+            f"{memory_ratio(lib, floor):.2f} |")
+    enc = loads[largest]["library_932"]["seconds"]
+    md += ["", f"Under code page 932 the {largest:,}-entry file loads in "
+           f"{enc['median']:.4f} s ({enc['min']:.4f}-{enc['max']:.4f}).", "",
+           "### One section of many texts", "",
+           "A file with one `Message` section and nothing else, loaded the same way:", "",
+           "| texts | library s | floor s |", "|---:|---:|---:|"]
+    for n in section_sizes:
+        md.append(f"| {n:,} | {sections[n]['library']['median']:.4f} | "
+                  f"{sections[n]['floor']['median']:.4f} |")
+    md += ["", "Google Benchmark's fit over "
+           f"{', '.join(f'{n:,}' for n in sizes)} texts (`LoadSection`):", ""]
+    for name in ("LoadSection/library", "LoadSection/floor"):
+        big_o = fits.get(f"{name}_BigO", {}).get("BigO") or fits.get(name, {}).get("BigO")
+        rms = fits.get(f"{name}_RMS", {}).get("RMS") or fits.get(name, {}).get("RMS")
+        if big_o:
+            md.append(f"- {name}: {big_o.get('cpu_coefficient', 0):.3g} "
+                      f"{big_o.get('time_unit', '')} x {big_o.get('big_o', '')}"
+                      + (f", RMS {rms.get('rms', 0) * 100:.0f}%" if rms else ""))
+    md += ["", "## Lookups", "",
+           "Google Benchmark (`vesk_bench`), median of "
+           f"{repeats} repetitions in random interleaving; the coefficient of",
+           "variation across them is given. Each lookup cycles through 4,096 keys "
+           "spread over the whole table.",
+           "`map` is `std::unordered_map::find` on the floor's table with the key "
+           "already held as a `std::string`;",
+           "`map_cstring` is the same with the C string a host holds; `gettext` "
+           "is glibc's `dgettext` on the same",
+           "texts compiled with `msgfmt` (controls and function bars under a "
+           "`msgctxt`). Dialog and sheet lookups",
+           "copy the text out, as the records hand it out. `allocs` counts "
+           "`operator new` calls per lookup.", "",
+           "| lookup | entries | library ns | map ns | map_cstring ns | gettext ns "
+           "| library allocs | cv |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for n in lookup_sizes:
+        for kind in kinds:
+            cv = lookups.get(f"{kind}/library/{n}", {}).get("cv")
+            cv_text = "" if cv is None else f"{cv['real_time'] * 100:.0f}%"
+            cstr = median_ns(f"{kind}/map_cstring/{n}")
+            cstr_text = "" if cstr != cstr else f"{cstr:.1f}"
+            lib = median_ns(f"{kind}/library/{n}")
+            raw = median_ns(f"{kind}/map/{n}")
+            gettext = median_ns(f"{kind}/gettext/{n}")
+            made = allocs(f"{kind}/library/{n}")
+            md.append(f"| {kind} | {n:,} | {lib:.1f} | {raw:.1f} | {cstr_text} | "
+                      f"{gettext:.1f} | {made:.2f} | {cv_text} |")
+    notes = ROOT / "bench" / "NOTES.md"
+    if notes.exists():
+        md += ["", notes.read_text().rstrip()]
+    (docs / "benchmarks.md").write_text("\n".join(md) + "\n")
+    log(f"wrote {docs / 'benchmarks.md'} and {docs / 'benchmarks-load.svg'}")
+
+
+if __name__ == "__main__":
+    main()
