@@ -228,7 +228,7 @@ def main():
     largest, before = sizes[-1], sizes[-2]
 
     data = args.build / "bench-data"
-    write_corpora(tools, data, sizes, lookup_sizes, section_sizes)
+    write_corpora(tools, data, sizes, lookup_sizes, sizes)
 
     # Whole-process loads.
     loads = {}
@@ -252,12 +252,16 @@ def main():
         sections[n] = {name: summary(s, "seconds") for name, s in samples.items()}
 
     # Lookups, and the section loads through Google Benchmark for the fit.
-    log("running the lookups")
-    context, lookups = google_benchmark(
-        tools, data, {"VESK_BENCH_SIZES": ",".join(map(str, lookup_sizes)),
-                      "VESK_BENCH_LOAD_SIZES": ",".join(map(str, section_sizes))},
-        "^(Message|Dialog|Sheet)", repeats, min_time,
-        args.build / "bench-lookups.json")
+    # One size per process: the corpus is loaded once, and the contenders of
+    # that size interleave.
+    lookups = {}
+    for n in lookup_sizes:
+        log(f"running the lookups at {n} entries")
+        context, found = google_benchmark(
+            tools, data, {"VESK_BENCH_SIZES": str(n), "VESK_BENCH_LOAD_SIZES": ""},
+            "^(Message|Dialog|Sheet)", repeats, min_time,
+            args.build / f"bench-lookups-{n}.json")
+        lookups.update(found)
     log("running the section loads")
     _, fits = google_benchmark(
         tools, data, {"VESK_BENCH_SIZES": "",
