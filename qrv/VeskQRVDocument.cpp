@@ -180,9 +180,11 @@ std::string DocumentData::ToHost(std::string_view text) {
 std::string_view DocumentData::ToContent(const char* name,
                                          std::string* scratch) {
   std::string_view view(name);
+  // Names are ASCII, the same bytes in every code page: no need to ask for
+  // the host's.
+  if (IsAscii(view)) return view;
   const int host = VeskGetMultiByteCodePage();
   if (host == m_contentCodePage) return view;
-  if (IsAscii(view)) return view;
   scratch->clear();
   // A name that is not text in the host's code page, or that the tree's
   // code page cannot write, names nothing in the tree.
