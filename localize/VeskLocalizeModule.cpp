@@ -3,31 +3,36 @@
 //
 // The module keeps a reference of its own to the shared root, so the root
 // and what it loaded survive while no host holds it. That reference is
-// dropped when the library is unloaded (a static destructor, run by the
-// platform at unload and at process exit).
+// dropped when the library is unloaded, through the platform's unload hook
+// (a static destructor on POSIX, DLL process detach on Windows; both also
+// run at process exit).
 
 #include <new>
 
 #include "VeskLocalize.h"
+#include "VeskPlatform.h"
 
 namespace {
 
 CVeskLocalizeInfo1* g_sharedRoot = nullptr;
 
-// Releases the module's reference to the shared root at unload.
-struct SharedRootRelease {
-  ~SharedRootRelease() {
-    CVeskLocalizeInfo1* root = g_sharedRoot;
-    g_sharedRoot = nullptr;
-    if (root != nullptr) root->Release();
-  }
-};
+bool g_sharedRootSetUp = false;
+
+// Drops the module's reference to the shared root, at unload.
+void ReleaseSharedRoot() {
+  CVeskLocalizeInfo1* root = g_sharedRoot;
+  g_sharedRoot = nullptr;
+  if (root != nullptr) root->Release();
+}
 
 // The shared root with one new reference for the caller, or null when it
 // cannot be allocated.
 CVeskLocalizeInfo1* AcquireSharedRoot() {
-  // Constructed on the first request; its destructor is registered then.
-  static SharedRootRelease release;
+  // The release at unload is arranged once, on the first request.
+  if (!g_sharedRootSetUp) {
+    vesk::platform::RunAtUnload(&ReleaseSharedRoot);
+    g_sharedRootSetUp = true;
+  }
   if (g_sharedRoot != nullptr) {
     g_sharedRoot->AddRef();
     return g_sharedRoot;

@@ -23,6 +23,13 @@ int GetProcessCodePage();
 // code page is supported; returns false when the platform refuses it.
 bool SetProcessCodePage(int codePage);
 
+// Arranges for `release` to run once when the library that calls this is
+// unloaded: at its unload on POSIX (a static destructor) and at DLL process
+// detach on Windows; either also runs at process exit. A later call replaces
+// the function. Only one library, the one that holds the shared root, uses
+// this.
+void RunAtUnload(void (*release)());
+
 // A conversion from one code page to another, opened once and used for
 // many texts.
 class Converter {

@@ -73,7 +73,7 @@ DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage,
   if (error != nullptr) {
     data->KeepSource(std::make_unique<SourceMap>(bytes, codePage));
   }
-  if (!data->Tree().Parse(std::move(bytes))) {
+  if (!data->Tree().Parse(std::move(bytes), codePage)) {
     if (error != nullptr) {
       *error = LoadError{data->Source()->Locate(data->Tree().ErrorOffset()),
                          data->Tree().ErrorText()};

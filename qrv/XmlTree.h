@@ -64,13 +64,15 @@ class XmlTree {
   ~XmlTree();
 
   // Parses `buffer`, which the tree takes over and may change in place. The
-  // bytes are UTF-8, or a multibyte code page whose later bytes never fall
-  // below 0x40 and so never look like markup; either way they are read as
-  // they are, without conversion. A UTF-8 byte-order mark may lead them;
-  // it is not text. The XML declaration is not read: its encoding has been
-  // dealt with before the bytes come here. Returns false when the text is not
-  // well-formed XML or memory runs out; the tree is then empty.
-  bool Parse(std::string&& buffer) noexcept;
+  // bytes are in `codePage`: UTF-8, or a multibyte code page whose later
+  // bytes never fall below 0x40 and so never look like markup. A UTF-8
+  // byte-order mark may lead them; it is not text. The XML declaration's
+  // encoding is not read: `codePage` is the buffer's encoding, and names
+  // and texts come out of the tree in it. Returns false when the text is not
+  // well-formed XML or memory runs out; the tree is then empty. (A back end
+  // that allocates through the standard library lets its exhausted-memory
+  // exception pass through to the host.)
+  bool Parse(std::string&& buffer, int codePage);
 
   // The document element, or a null node when nothing is parsed.
   XmlNode Root() const noexcept;

@@ -90,7 +90,9 @@ XmlTree::XmlTree() noexcept = default;
 
 XmlTree::~XmlTree() { delete m_impl; }
 
-bool XmlTree::Parse(std::string&& buffer) noexcept {
+// pugixml reads the bytes as they are; markup is ASCII in every code page
+// the tree is given, so the code page needs no telling.
+bool XmlTree::Parse(std::string&& buffer, int /*codePage*/) {
   delete m_impl;
   m_impl = nullptr;
   m_errorOffset = -1;

@@ -3,10 +3,10 @@
 #ifndef VESK_TESTS_TEST_SUPPORT_H_
 #define VESK_TESTS_TEST_SUPPORT_H_
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,25 +15,29 @@
 
 namespace vesk::test {
 
-// A file with the given bytes, removed when the object goes.
+// A file with the given bytes, removed when the object goes. Test
+// processes run side by side, so the name carries the test's name, a count
+// and a random number.
 class TempFile {
  public:
   explicit TempFile(const std::string& bytes, const char* suffix = ".xml") {
-    std::string pattern = ::testing::TempDir() + "veskXXXXXX" + suffix;
-    int fd = ::mkstemps(pattern.data(), static_cast<int>(std::string(suffix).size()));
-    if (fd < 0) {
-      ADD_FAILURE() << "cannot create a temporary file";
-      return;
+    static unsigned long made = 0;
+    static std::random_device random;
+    const ::testing::TestInfo* test =
+        ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = ::testing::TempDir() + "vesk-" +
+            (test != nullptr ? std::string(test->test_suite_name()) + "." +
+                                   test->name()
+                             : std::string("file")) +
+            "-" + std::to_string(++made) + "-" + std::to_string(random()) +
+            suffix;
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      ADD_FAILURE() << "cannot write the temporary file " << path_;
+      path_.clear();
     }
-    path_ = pattern;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    EXPECT_EQ(written, bytes.size());
   }
   ~TempFile() {
     if (!path_.empty()) std::remove(path_.c_str());

@@ -1,0 +1,169 @@
+// The Win32 side of the platform interface: GetFileAttributesA for the
+// existence test, the C run-time's multibyte code page (_getmbcp/_setmbcp),
+// and MultiByteToWideChar/WideCharToMultiByte for conversion. Code pages are
+// Windows code page numbers throughout, so 932 is Microsoft's Shift_JIS.
+
+#include <new>
+#include <string>
+
+#include "VeskPlatform.h"
+
+// Last: <mbctype.h> defines short macros (_S1, ...) that the standard
+// headers use as names.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <mbctype.h>
+
+namespace vesk::platform {
+namespace {
+
+constexpr int kUtf16Le = 1200;
+constexpr int kUtf16Be = 1201;
+
+int Length(std::size_t size) { return static_cast<int>(size); }
+
+// Decodes `in` from UTF-16 (little or big endian) into *wide. False when the
+// bytes are not whole, well-paired UTF-16 code units.
+bool DecodeUtf16(std::string_view in, bool bigEndian, std::wstring* wide) {
+  if (in.size() % 2 != 0) return false;
+  wide->resize(in.size() / 2);
+  for (std::size_t i = 0; i < wide->size(); ++i) {
+    const auto a = static_cast<unsigned char>(in[2 * i]);
+    const auto b = static_cast<unsigned char>(in[2 * i + 1]);
+    (*wide)[i] = static_cast<wchar_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  }
+  for (std::size_t i = 0; i < wide->size(); ++i) {
+    const wchar_t unit = (*wide)[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 == wide->size()) return false;
+      const wchar_t next = (*wide)[++i];
+      if (next < 0xDC00 || next > 0xDFFF) return false;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void EncodeUtf16(const std::wstring& wide, bool bigEndian, std::string* out) {
+  for (wchar_t unit : wide) {
+    const auto hi = static_cast<char>((unit >> 8) & 0xFF);
+    const auto lo = static_cast<char>(unit & 0xFF);
+    out->push_back(bigEndian ? hi : lo);
+    out->push_back(bigEndian ? lo : hi);
+  }
+}
+
+// Decodes `in` from `codePage` into *wide; false when it is not valid there.
+bool Decode(int codePage, std::string_view in, std::wstring* wide) {
+  wide->clear();
+  if (in.empty()) return true;
+  if (codePage == kUtf16Le || codePage == kUtf16Be) {
+    return DecodeUtf16(in, codePage == kUtf16Be, wide);
+  }
+  const auto cp = static_cast<UINT>(codePage);
+  int n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
+                                Length(in.size()), nullptr, 0);
+  if (n <= 0) return false;
+  wide->resize(static_cast<std::size_t>(n));
+  n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
+                            Length(in.size()), wide->data(), n);
+  return n > 0;
+}
+
+// Appends `wide` in `codePage` to *out: without best-fit guesses, a
+// character the code page lacks becomes "?". *replaced receives whether any
+// did.
+bool EncodeOnce(int codePage, const wchar_t* wide, int count, std::string* out,
+                bool* replaced) {
+  *replaced = false;
+  if (count == 0) return true;
+  const auto cp = static_cast<UINT>(codePage);
+  const bool unicode = codePage == CP_UTF8;
+  // UTF-8 represents everything and takes neither flags nor a default.
+  const DWORD flags = unicode ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  LPBOOL usedDefaultOut = unicode ? nullptr : &usedDefault;
+  const char* defaultChar = unicode ? nullptr : "?";
+  int n = ::WideCharToMultiByte(cp, flags, wide, count, nullptr, 0, defaultChar,
+                                usedDefaultOut);
+  if (n <= 0) return false;
+  const std::size_t used = out->size();
+  out->resize(used + static_cast<std::size_t>(n));
+  n = ::WideCharToMultiByte(cp, flags, wide, count, out->data() + used, n,
+                            defaultChar, usedDefaultOut);
+  if (n <= 0) return false;
+  out->resize(used + static_cast<std::size_t>(n));
+  *replaced = usedDefault != FALSE;
+  return true;
+}
+
+}  // namespace
+
+bool PathExists(const char* path) {
+  return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+int GetProcessCodePage() {
+  // 0 is the run-time's single-byte "C" state: the process then reads texts
+  // in the ANSI code page.
+  const int codePage = ::_getmbcp();
+  return codePage != 0 ? codePage : static_cast<int>(::GetACP());
+}
+
+bool SetProcessCodePage(int codePage) { return ::_setmbcp(codePage) == 0; }
+
+struct Converter::State {
+  int from = 0;
+  int to = 0;
+  std::wstring wide;  // reused between texts
+};
+
+Converter* Converter::Open(int fromCodePage, int toCodePage) {
+  auto usable = [](int codePage) {
+    return codePage == kUtf16Le || codePage == kUtf16Be ||
+           (codePage > 0 && ::IsValidCodePage(static_cast<UINT>(codePage)));
+  };
+  if (!usable(fromCodePage) || !usable(toCodePage)) return nullptr;
+  State* state = new (std::nothrow) State;
+  if (state == nullptr) return nullptr;
+  state->from = fromCodePage;
+  state->to = toCodePage;
+  Converter* converter = new (std::nothrow) Converter(state);
+  if (converter == nullptr) delete state;
+  return converter;
+}
+
+Converter::~Converter() { delete m_state; }
+
+long Converter::Convert(std::string_view in, std::string* out) {
+  std::wstring& wide = m_state->wide;
+  if (!Decode(m_state->from, in, &wide)) return -1;
+  const int to = m_state->to;
+  if (to == kUtf16Le || to == kUtf16Be) {
+    EncodeUtf16(wide, to == kUtf16Be, out);
+    return 0;
+  }
+  const std::size_t used = out->size();
+  bool replaced = false;
+  if (!EncodeOnce(to, wide.data(), Length(wide.size()), out, &replaced)) {
+    return -1;
+  }
+  if (!replaced) return 0;
+  // Some characters became "?": convert again one character (a surrogate
+  // pair counts as one) at a time, to count them.
+  out->resize(used);
+  long count = 0;
+  for (std::size_t i = 0; i < wide.size();) {
+    const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size();
+    const int units = pair ? 2 : 1;
+    bool one = false;
+    if (!EncodeOnce(to, wide.data() + i, units, out, &one)) return -1;
+    if (one) ++count;
+    i += static_cast<std::size_t>(units);
+  }
+  return count;
+}
+
+}  // namespace vesk::platform
