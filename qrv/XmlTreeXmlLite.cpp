@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,35 +81,41 @@ CreateXmlReaderFunction CreateReaderFunction() {
   return function;
 }
 
-bool IsBlank(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The buffer's encoding is decided before parsing, but XmlLite would switch
 // to the one the XML declaration names (and refuse names it does not know).
 // So the declaration's encoding is blanked out, every position kept.
-void BlankDeclaredEncoding(std::wstring* text) {
-  if (text->compare(0, 5, L"<?xml") != 0 || text->size() < 6 ||
+void BlankDeclaredEncoding(std::string* text) {
+  if (text->compare(0, 5, "<?xml") != 0 || text->size() < 6 ||
       !IsBlank((*text)[5])) {
     return;
   }
-  const std::size_t end = text->find(L"?>");
-  std::size_t at = text->find(L"encoding", 5);
-  if (end == std::wstring::npos || at == std::wstring::npos || at > end ||
+  const std::size_t end = text->find("?>");
+  const std::size_t at = text->find("encoding", 5);
+  if (end == std::string::npos || at == std::string::npos || at > end ||
       !IsBlank((*text)[at - 1])) {
     return;
   }
   std::size_t p = at + 8;
   while (p < end && IsBlank((*text)[p])) ++p;
-  if (p >= end || (*text)[p] != L'=') return;
+  if (p >= end || (*text)[p] != '=') return;
   ++p;
   while (p < end && IsBlank((*text)[p])) ++p;
-  if (p >= end || ((*text)[p] != L'"' && (*text)[p] != L'\'')) return;
+  if (p >= end || ((*text)[p] != '"' && (*text)[p] != '\'')) return;
   const std::size_t close = text->find((*text)[p], p + 1);
-  if (close == std::wstring::npos || close > end) return;
-  std::fill(text->begin() + static_cast<std::ptrdiff_t>(at),
-            text->begin() + static_cast<std::ptrdiff_t>(close + 1), L' ');
+  if (close == std::string::npos || close > end) return;
+  text->replace(at, close + 1 - at, close + 1 - at, ' ');
 }
+
+// Wine's XmlLite waits forever for more input when a text ends inside
+// markup, so the stream never ends there. It goes on with an end mark: a
+// processing instruction, read as the document's end when it comes at the
+// top level; then the ends of a comment and a CDATA section that the text
+// may have left open; then characters that XML allows nowhere, so that a
+// text cut off anywhere else fails at once.
+constexpr char kEndMark[] = "\n<?vesk-end-of-text?>-->]]>?>\x01<\x01\x01\x01";
+constexpr wchar_t kEndMarkTarget[] = L"vesk-end-of-text";
 
 bool Widen(int codePage, const std::string& bytes, std::wstring* wide) {
   wide->clear();
@@ -234,20 +241,18 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
       m_errorText = "the text is not valid in its encoding";
       return false;
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
-    BlankDeclaredEncoding(&wide);
-
-    // The reader gets UTF-16 with a byte-order mark, which settles the
-    // encoding before the declaration is read.
-    std::string stream_bytes("\xFF\xFE", 2);
-    stream_bytes.append(reinterpret_cast<const char*>(wide.data()),
-                        wide.size() * sizeof(wchar_t));
+    // The reader gets UTF-8 with a byte-order mark, which settles the
+    // encoding before the declaration is read. (UTF-8 rather than UTF-16:
+    // Wine's XmlLite loses its place in UTF-16 streams longer than a few
+    // kilobytes.)
+    if (codePage != CP_UTF8) Narrow(CP_UTF8, wide.data(), static_cast<UINT>(wide.size()), &bytes);
+    BlankDeclaredEncoding(&bytes);
+    bytes.insert(0, "\xEF\xBB\xBF");
+    bytes += kEndMark;
     ComRef<IStream> stream;
-    stream.Reset(::SHCreateMemStream(
-        reinterpret_cast<const BYTE*>(stream_bytes.data()),
-        static_cast<UINT>(stream_bytes.size())));
-    stream_bytes = std::string();
+    stream.Reset(::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                     static_cast<UINT>(bytes.size())));
+    bytes = std::string();
     CreateXmlReaderFunction create = CreateReaderFunction();
     ComRef<IXmlReader> reader;
     if (stream.Get() == nullptr || create == nullptr ||
@@ -271,6 +276,7 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
     auto impl = std::make_unique<Impl>();
     Node* parent = nullptr;  // the open element, null at the top
     const char* error = nullptr;
+    bool ended = false;  // the end mark was read
     XmlNodeType type = XmlNodeType_None;
     HRESULT hr = S_OK;
     while ((hr = reader->Read(&type)) == S_OK) {
@@ -320,12 +326,21 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
           Narrow(codePage, value, length, &node->text);
           break;
         }
+        case XmlNodeType_ProcessingInstruction:
+          if (parent == nullptr) {
+            reader->GetLocalName(&value, &length);
+            ended = value != nullptr && std::wstring_view(value, length) ==
+                                            kEndMarkTarget;
+          }
+          break;
         default:
-          break;  // declarations, comments, processing instructions
+          break;  // declarations, comments, other instructions
       }
-      if (error != nullptr) break;
+      if (error != nullptr || ended) break;
     }
-    if (error == nullptr && FAILED(hr)) error = "the text is not well-formed XML";
+    if (error == nullptr && (FAILED(hr) || !ended)) {
+      error = "the text is not well-formed XML";
+    }
     if (error == nullptr && impl->root == nullptr) {
       error = "the document has no element";
     }

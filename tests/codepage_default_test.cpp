@@ -1,5 +1,7 @@
-// The default code page follows the host's locale until a host sets one.
-// This runs in a process of its own, before anything sets the code page.
+// The default code page follows the platform until a host sets one: the
+// LC_CTYPE locale on POSIX, the C run-time's multibyte code page on
+// Windows. This runs in a process of its own, before anything sets the code
+// page.
 
 #include <clocale>
 
@@ -7,7 +9,27 @@
 
 #include "VeskBase.h"
 
+#if defined(_WIN32)
+#include <mbctype.h>
+#endif
+
 namespace {
+
+#if defined(_WIN32)
+
+TEST(DefaultCodePage, IsTheRunTimesMultiByteCodePage) {
+  ASSERT_EQ(_setmbcp(932), 0);
+  EXPECT_EQ(VeskGetMultiByteCodePage(), 932) << "set through the run-time";
+  ASSERT_EQ(_setmbcp(1252), 0);
+  EXPECT_EQ(VeskGetMultiByteCodePage(), 1252);
+
+  ASSERT_EQ(VeskSetMultiByteCodePage(936), 0);
+  EXPECT_EQ(_getmbcp(), 936) << "set through the library";
+  EXPECT_EQ(VeskSetMultiByteCodePage(437), -1);
+  EXPECT_EQ(_getmbcp(), 936) << "an unsupported code page changes nothing";
+}
+
+#else
 
 TEST(DefaultCodePage, FollowsTheLocaleUntilSet) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
@@ -27,5 +49,7 @@ TEST(DefaultCodePage, FollowsTheLocaleUntilSet) {
   std::setlocale(LC_CTYPE, "C");
   EXPECT_EQ(VeskGetMultiByteCodePage(), 932) << "a set code page stays";
 }
+
+#endif
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The process code page: setting it, the byte tables, and conversion.
 
+#if !defined(_WIN32)
 #include <errno.h>
 #include <iconv.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -36,6 +38,7 @@ TEST(CodePage, UnsupportedCodePageChangesNothing) {
   }
 }
 
+#if !defined(_WIN32)  // the platform's iconv is the reference here
 // For every double-byte code page: each byte that iconv reads as the start
 // of a longer character is a lead byte in our table.
 TEST(CodePage, DoubleByteLeadBytesAgreeWithIconv) {
@@ -70,6 +73,7 @@ TEST(CodePage, DoubleByteLeadBytesAgreeWithIconv) {
     iconv_close(cd);
   }
 }
+#endif
 
 struct ByteTypeCase {
   int codePage;
