@@ -14,7 +14,7 @@ declare -A groups=(
   [leaks]="valgrind"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
   [fuzz]="clang libclang-rt-14-dev"
-  [windows]=""
+  [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64"
 )
 all_groups="core tool leaks bench fuzz windows"
 
