@@ -235,6 +235,8 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
   // Exhausted memory shows as the standard library's exception, which
   // passes through to the host.
   {
+    // A UTF-8 byte-order mark is not text; the stream gets its own below.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     std::wstring wide;
     if (!Widen(codePage, bytes, &wide)) {
       m_errorOffset = 0;
