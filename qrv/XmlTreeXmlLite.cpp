@@ -39,6 +39,7 @@ struct Node {
   Node* previous = nullptr;
   Node* next = nullptr;
   Node* parent = nullptr;
+  std::ptrdiff_t offset = -1;  // where an element's name starts
 };
 
 Node* ToNode(void* node) { return static_cast<Node*>(node); }
@@ -159,6 +160,45 @@ std::ptrdiff_t ByteOffset(int codePage, const std::wstring& wide, UINT line,
                                nullptr);
 }
 
+// Turns the reader's lines and columns (from 1, columns in UTF-16 units)
+// into byte offsets of the parsed text, for positions in document order.
+class Positions {
+ public:
+  Positions(int codePage, const std::wstring& wide, std::ptrdiff_t lead)
+      : m_codePage(codePage), m_wide(wide), m_bytes(lead) {
+    m_lineStarts.push_back(0);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      if (wide[i] == L'\n' ||
+          (wide[i] == L'\r' && (i + 1 == wide.size() || wide[i + 1] != L'\n'))) {
+        m_lineStarts.push_back(i + 1);
+      }
+    }
+  }
+
+  // The byte offset of the element name at the reader's position.
+  std::ptrdiff_t ElementName(UINT line, UINT column) {
+    if (line == 0 || line > m_lineStarts.size()) return -1;
+    std::size_t at = m_lineStarts[line - 1] + (column > 0 ? column - 1 : 0);
+    if (at < m_wide.size() && m_wide[at] == L'<') ++at;
+    if (at > m_wide.size() || at < m_index) return -1;
+    if (at > m_index) {
+      m_bytes += ::WideCharToMultiByte(static_cast<UINT>(m_codePage), 0,
+                                       m_wide.data() + m_index,
+                                       static_cast<int>(at - m_index), nullptr,
+                                       0, nullptr, nullptr);
+      m_index = at;
+    }
+    return m_bytes;
+  }
+
+ private:
+  int m_codePage;
+  const std::wstring& m_wide;
+  std::vector<std::size_t> m_lineStarts;
+  std::size_t m_index = 0;
+  std::ptrdiff_t m_bytes;
+};
+
 }  // namespace
 
 NodeKind XmlNode::Kind() const noexcept { return ToNode(m_node)->kind; }
@@ -186,8 +226,12 @@ const char* XmlNode::Attribute(const char* name) const noexcept {
   return nullptr;
 }
 
-// XmlLite reports lines and columns, not byte offsets, for nodes.
-std::ptrdiff_t XmlNode::Offset() const noexcept { return -1; }
+const char* XmlNode::AttributeName(std::size_t index) const noexcept {
+  const auto& attributes = ToNode(m_node)->attributes;
+  return index < attributes.size() ? attributes[index].first.c_str() : nullptr;
+}
+
+std::ptrdiff_t XmlNode::Offset() const noexcept { return ToNode(m_node)->offset; }
 
 struct XmlTree::Impl {
   std::deque<Node> nodes;
@@ -236,7 +280,11 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
   // passes through to the host.
   {
     // A UTF-8 byte-order mark is not text; the stream gets its own below.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    std::ptrdiff_t lead = 0;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      bytes.erase(0, 3);
+      lead = 3;
+    }
     std::wstring wide;
     if (!Widen(codePage, bytes, &wide)) {
       m_errorOffset = 0;
@@ -276,6 +324,7 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
     }
 
     auto impl = std::make_unique<Impl>();
+    Positions positions(codePage, wide, lead);
     Node* parent = nullptr;  // the open element, null at the top
     const char* error = nullptr;
     bool ended = false;  // the end mark was read
@@ -292,6 +341,11 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
           }
           Node* node = impl->Add(parent);
           if (parent == nullptr) impl->root = node;
+          UINT line = 0;
+          UINT column = 0;
+          reader->GetLineNumber(&line);
+          reader->GetLinePosition(&column);
+          node->offset = positions.ElementName(line, column);
           reader->GetQualifiedName(&value, &length);
           Narrow(codePage, value, length, &node->name);
           const bool empty = reader->IsEmptyElement() != FALSE;
@@ -351,7 +405,7 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
       UINT column = 0;
       reader->GetLineNumber(&line);
       reader->GetLinePosition(&column);
-      m_errorOffset = ByteOffset(codePage, wide, line, column);
+      m_errorOffset = lead + ByteOffset(codePage, wide, line, column);
       m_errorText = error;
       return false;
     }
