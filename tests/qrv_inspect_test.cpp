@@ -90,7 +90,13 @@ TEST(QrvInspect, LoadErrorsAreReportedAtTheirPlace) {
     bool positions;
     int found, line, column;
   } cases[] = {
+#if defined(_WIN32)
+      // XmlLite reports a mismatched end tag just after it, pugixml at its
+      // name: the line is the same.
+      {"<R>\r\n  <A></B>\r\n</R>", true, 1, 2, 10},
+#else
       {"<R>\r\n  <A></B>\r\n</R>", true, 1, 2, 8},
+#endif
       {"<R>\n<A></B>\n</R>", false, 0, 0, 0},  // not kept, not answered
       {"<R/>", true, 0, 0, 0},                 // it loaded
   };
