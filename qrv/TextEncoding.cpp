@@ -117,11 +117,9 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 enum class Declaration { kNone, kEncoding, kMalformed };
 
 // Reads the XML declaration at the start of `text`, in an encoding whose
-// ASCII characters are ASCII bytes. kEncoding, *encoding (the name) and,
-// when asked for, *pseudoAttribute (all of `encoding="name"`) when it names
+// ASCII characters are ASCII bytes. kEncoding and *encoding when it names
 // one; kNone when there is no declaration or it names no encoding.
-Declaration ReadDeclaration(std::string_view text, std::string_view* encoding,
-                            std::string_view* pseudoAttribute = nullptr) {
+Declaration ReadDeclaration(std::string_view text, std::string_view* encoding) {
   constexpr std::string_view kOpen = "<?xml";
   if (text.size() <= kOpen.size() || text.substr(0, kOpen.size()) != kOpen ||
       !IsSpace(text[kOpen.size()])) {
@@ -154,9 +152,6 @@ Declaration ReadDeclaration(std::string_view text, std::string_view* encoding,
     if (close == std::string_view::npos) return Declaration::kMalformed;
     if (name == "encoding") {
       *encoding = text.substr(pos + 1, close - pos - 1);
-      if (pseudoAttribute != nullptr) {
-        *pseudoAttribute = text.substr(nameStart, close + 1 - nameStart);
-      }
       found = Declaration::kEncoding;
     }
     pos = close + 1;
@@ -386,15 +381,6 @@ bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
   if (converter.Convert(std::string_view(*bytes).substr(offset), &text) < 0 ||
       HasNul(text)) {
     return false;
-  }
-  // The text is UTF-8 now. Its declaration's encoding is blanked out, which
-  // says UTF-8 to any parser that reads it, and keeps every line and column.
-  std::string_view name;
-  std::string_view pseudoAttribute;
-  if (ReadDeclaration(text, &name, &pseudoAttribute) ==
-      Declaration::kEncoding) {
-    text.replace(static_cast<std::size_t>(pseudoAttribute.data() - text.data()),
-                 pseudoAttribute.size(), pseudoAttribute.size(), ' ');
   }
   *bytes = std::move(text);
   *contentCodePage = FirstNonAscii(*bytes) == bytes->size()

@@ -116,10 +116,10 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
   const std::string sjisFile = std::string(
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kSjisText + "</a>";
   const std::string utf8File = std::string("<a>") + kUtf8Text + "</a>";
-  // Decoded text declares no encoding, which is to say UTF-8, to any parser
-  // that reads the declaration; every position in it stays where it was.
+  // Decoding changes the encoding and nothing else: the declaration stays
+  // as written (the parser does not read it).
   const std::string decoded = std::string(
-      "<?xml version=\"1.0\"                     ?><a>") + kUtf8Text + "</a>";
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kUtf8Text + "</a>";
   const struct {
     std::string bytes;
     int host;
@@ -138,7 +138,7 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
       {sjisFile, 936, 65001, decoded},
       {"\xFE\xFF" + Encode("<?xml version='1.0' encoding = 'UTF-16'?><a/>",
                            "UTF-16BE"),
-       65001, 65001, "<?xml version='1.0'                    ?><a/>"},
+       65001, 65001, "<?xml version='1.0' encoding = 'UTF-16'?><a/>"},
   };
   for (const auto& c : cases) {
     std::string bytes = c.bytes;
