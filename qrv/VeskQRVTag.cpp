@@ -17,34 +17,13 @@
 namespace vesk::qrv {
 namespace {
 
-bool NameIs(XmlNode node, std::string_view name) {
-  const char* own = node.Name();
-  return std::strncmp(own, name.data(), name.size()) == 0 &&
-         own[name.size()] == '\0';
-}
+XmlNode FirstElement(XmlNode parent) { return parent.FirstElement(); }
 
-XmlNode FirstElement(XmlNode parent) {
-  XmlNode child = parent.FirstChild();
-  while (!child.IsNull() && child.Kind() != NodeKind::kElement) {
-    child = child.NextSibling();
-  }
-  return child;
-}
+XmlNode NextElement(XmlNode node) { return node.NextElement(); }
 
-XmlNode NextElement(XmlNode node) {
-  XmlNode next = node.NextSibling();
-  while (!next.IsNull() && next.Kind() != NodeKind::kElement) {
-    next = next.NextSibling();
-  }
-  return next;
-}
-
+// `name` is NUL-terminated: a name from the caller or from ToContent.
 XmlNode FirstNamed(XmlNode parent, std::string_view name) {
-  for (XmlNode child = FirstElement(parent); !child.IsNull();
-       child = NextElement(child)) {
-    if (NameIs(child, name)) return child;
-  }
-  return XmlNode();
+  return parent.FirstElement(name.data());
 }
 
 // An element's own text: its text children joined, in document order.
@@ -86,8 +65,9 @@ class ChildIndex {
     }
     Group group;
     group.name.assign(name);
-    for (XmlNode c = FirstElement(parent); !c.IsNull(); c = NextElement(c)) {
-      if (NameIs(c, name)) group.nodes.push_back(c);
+    for (XmlNode c = parent.FirstElement(group.name.c_str()); !c.IsNull();
+         c = c.NextElement(group.name.c_str())) {
+      group.nodes.push_back(c);
     }
     return m_named.emplace_back(std::move(group)).nodes;
   }

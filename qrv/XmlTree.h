@@ -40,6 +40,15 @@ class XmlNode {
   XmlNode FirstChild() const noexcept;
   XmlNode NextSibling() const noexcept;
 
+  // Element children only: the first of them, and the next element after
+  // this one. With `name` (NUL-terminated, matched byte for byte), only the
+  // elements of that name. The back end walks its own nodes, so a walk over
+  // a section costs one call per element found, not several per node.
+  XmlNode FirstElement() const noexcept;
+  XmlNode NextElement() const noexcept;
+  XmlNode FirstElement(const char* name) const noexcept;
+  XmlNode NextElement(const char* name) const noexcept;
+
   // The value of an element's attribute `name`, or null when it has none.
   const char* Attribute(const char* name) const noexcept;
 

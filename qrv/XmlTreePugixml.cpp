@@ -67,6 +67,39 @@ XmlNode XmlNode::NextSibling() const noexcept {
   return FromPugi(ToPugi(m_node).next_sibling());
 }
 
+namespace {
+
+// `node` itself when it is an element, else the next element after it.
+XmlNode ElementFrom(pugi::xml_node node) {
+  while (node && node.type() != pugi::node_element) node = node.next_sibling();
+  return FromPugi(node);
+}
+
+// Likewise for elements named `name`; only elements carry names in the
+// trees we parse, the type check keeps it so.
+XmlNode ElementFrom(pugi::xml_node node, const char* name) {
+  while (node && node.type() != pugi::node_element) node = node.next_sibling(name);
+  return FromPugi(node);
+}
+
+}  // namespace
+
+XmlNode XmlNode::FirstElement() const noexcept {
+  return ElementFrom(ToPugi(m_node).first_child());
+}
+
+XmlNode XmlNode::NextElement() const noexcept {
+  return ElementFrom(ToPugi(m_node).next_sibling());
+}
+
+XmlNode XmlNode::FirstElement(const char* name) const noexcept {
+  return ElementFrom(ToPugi(m_node).child(name), name);
+}
+
+XmlNode XmlNode::NextElement(const char* name) const noexcept {
+  return ElementFrom(ToPugi(m_node).next_sibling(name), name);
+}
+
 const char* XmlNode::Attribute(const char* name) const noexcept {
   pugi::xml_attribute attribute = ToPugi(m_node).attribute(name);
   return attribute ? attribute.value() : nullptr;
