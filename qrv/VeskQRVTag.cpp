@@ -82,12 +82,56 @@ class ChildIndex {
   std::vector<Group> m_named;  // a tag is asked for few distinct names
 };
 
+class Tag;
+
+// A walk over a section releases each child's tag just before it asks for
+// the next, so one released tag is kept, per thread, and handed out again
+// instead of a new allocation for every child. A kept tag holds no
+// document.
+class SpareTag {
+ public:
+  ~SpareTag();
+  Tag* Take() noexcept {
+    Tag* tag = m_tag;
+    m_tag = nullptr;
+    return tag;
+  }
+  // Keeps `tag`, or returns false when one is kept already.
+  bool Keep(Tag* tag) noexcept {
+    if (m_tag != nullptr) return false;
+    m_tag = tag;
+    return true;
+  }
+
+ private:
+  Tag* m_tag = nullptr;
+};
+
+thread_local SpareTag t_spare;
+
 class Tag final : public CVeskQRVTag1 {
  public:
-  Tag(DocumentData* data, XmlNode node) noexcept : m_data(data), m_node(node) {
+  Tag(DocumentData* data, XmlNode node) noexcept { Attach(data, node); }
+  ~Tag() override {
+    if (m_data != nullptr) m_data->Release();
+  }
+
+  // The count is the tag's own, so that the last Release can keep the tag
+  // for reuse instead of destroying it.
+  unsigned long AddRef() override { return ++m_refs; }
+  unsigned long Release() override {
+    const unsigned long count = --m_refs;
+    if (count == 0) Detach();
+    return count;
+  }
+
+  // Makes a new or kept tag the one reference to `node` of `data`.
+  void Attach(DocumentData* data, XmlNode node) noexcept {
+    m_refs = 1;
+    m_data = data;
+    m_node = node;
     m_data->AddRef();
   }
-  ~Tag() override { m_data->Release(); }
 
   std::string GetName() override { return m_data->ToHost(std::string_view(m_node.Name())); }
 
@@ -152,6 +196,16 @@ class Tag final : public CVeskQRVTag1 {
     return nodes[static_cast<std::size_t>(index)];
   }
 
+  // The last reference is gone: the tag lets go of its document and its
+  // index, and is kept for reuse or destroyed.
+  void Detach() noexcept {
+    m_index.reset();
+    DocumentData* data = m_data;
+    m_data = nullptr;
+    data->Release();
+    if (!t_spare.Keep(this)) delete this;
+  }
+
   int Hand(XmlNode node, CVeskQRVTag1** out) {
     if (node.IsNull() || out == nullptr) return 0;
     CVeskQRVTag1* tag = NewTag(m_data, node);
@@ -160,15 +214,22 @@ class Tag final : public CVeskQRVTag1 {
     return 1;
   }
 
-  DocumentData* m_data;
+  unsigned long m_refs = 1;
+  DocumentData* m_data = nullptr;
   XmlNode m_node;
   std::unique_ptr<ChildIndex> m_index;
 };
+
+SpareTag::~SpareTag() { delete m_tag; }
 
 }  // namespace
 
 CVeskQRVTag1* NewTag(DocumentData* data, XmlNode node) {
   if (node.IsNull()) return nullptr;
+  if (Tag* kept = t_spare.Take()) {
+    kept->Attach(data, node);
+    return kept;
+  }
   return new (std::nothrow) Tag(data, node);
 }
 
