@@ -8,6 +8,7 @@
 
 #include "TextEncoding.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -165,6 +166,14 @@ bool IsUtf16(int codePage) {
 // ---------------------------------------------------------------------------
 // Checking text in place.
 
+// `word` as loaded from little-endian bytes.
+std::uint32_t Le32(std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    return (word >> 24) | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | (word << 24);
+  }
+  return word;
+}
+
 // Where the first byte at or above 0x80 at or after `from` is, or
 // text.size() when none is. Markup is ASCII, so the checks below skip runs
 // of it eight bytes at a time.
@@ -184,7 +193,8 @@ std::size_t FirstNonAscii(std::string_view text, std::size_t from = 0) {
 }
 
 // True when `text` is well-formed UTF-8: shortest forms only, no surrogates,
-// nothing above U+10FFFF.
+// nothing above U+10FFFF. A character is checked whole from one load of its
+// bytes: the bit pattern of the sequence, then the range of the code point.
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
@@ -195,27 +205,31 @@ bool IsValidUtf8(std::string_view text) {
       i = FirstNonAscii(text, i + 1);
       continue;
     }
-    std::size_t length;
-    unsigned char low = 0x80;  // the range of the second byte
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;   // shorter forms exist
-      if (b == 0xED) high = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;  // above U+10FFFF
+    // The next four bytes, first byte lowest; zeros past the end, which no
+    // continuation byte matches.
+    std::uint32_t w = 0;
+    if (size - i >= 4) {
+      std::memcpy(&w, p + i, sizeof w);
+      w = Le32(w);
+    } else {
+      for (std::size_t k = 0; k < size - i; ++k) w |= std::uint32_t{p[i + k]} << (8 * k);
+    }
+    if ((w & 0x00C0C0F0u) == 0x008080E0u) {  // three bytes: most CJK text
+      // E0 80..9F is a shorter form, ED A0..BF a surrogate.
+      const std::uint32_t head = w & 0xE0FFu;
+      if (head == 0x80E0u || head == 0xA0EDu) return false;
+      i += 3;
+    } else if ((w & 0xC0E0u) == 0x80C0u) {  // two bytes
+      if (b < 0xC2) return false;
+      i += 2;
+    } else if ((w & 0xC0C0C0F8u) == 0x808080F0u) {  // four bytes
+      const std::uint32_t c = (w & 0x07u) << 18 | (w & 0x3F00u) << 4 |
+                              (w & 0x3F0000u) >> 10 | (w & 0x3F000000u) >> 24;
+      if (c < 0x10000 || c > 0x10FFFF) return false;
+      i += 4;
     } else {
       return false;
     }
-    if (size - i < length || p[i + 1] < low || p[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += length;
   }
   return true;
 }
