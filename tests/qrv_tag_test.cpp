@@ -190,6 +190,42 @@ TEST(TagReader, FilesOfAnySizeArriveWhole) {
   }
 }
 
+// What XML keeps of text and attribute values, the same whichever parser
+// reads the file (pugixml, or XmlLite on Windows).
+TEST(TagReader, ValuesKeepWhatXmlKeeps) {
+  const struct {
+    const char* inside;  // the content of <R>
+    const char* value;   // GetTagValue("V", 0)
+    const char* attr;    // GetTag("V")->GetAttr("a")
+  } cases[] = {
+      {"<V>  <C/>\n  </V>", "", ""},  // white space beside elements goes
+      {"<V>\t</V>", "\t", ""},         // alone, it stays
+      {"<V> a <C/> b </V>", " a  b ", ""},
+      {"<V>x<!--c-->y<?p q?>z</V>", "xyz", ""},
+      {"<V><![CDATA[a\r\nb &amp;]]></V>", "a\nb &amp;", ""},
+      {"<V>a\rb\r\nc</V>", "a\nb\nc", ""},
+      {"<V a=\"x\r\ny\tz\nw\"/>", "", "x y z w"},
+#if !defined(_WIN32)
+      // Referenced white space is kept as written. (Wine's XmlLite, which
+      // the Windows suite runs on, turns it into blanks; Windows keeps it.)
+      {"<V>&#xD;&#9;</V>", "\r\t", ""},
+      {"<V a=\"&#9;&#xA;&lt;&quot;\"/>", "", "\t\n<\""},
+#endif
+      {"<V a='&apos;\"'>&#x8868;</V>", "\xE8\xA1\xA8", "'\""},
+  };
+  CodePageScope scope(65001);
+  for (const auto& c : cases) {
+    LoadedDocument doc(std::string("\xEF\xBB\xBF<?xml version=\"1.0\" "
+                                   "encoding=\"UTF-8\"?>\n<!DOCTYPE R>\n<R>") +
+                       c.inside + "</R>\n<!-- after -->\n");
+    ASSERT_EQ(doc.loaded(), 1) << c.inside;
+    EXPECT_EQ(Hex(doc.root()->GetTagValue("V", 0)), Hex(c.value)) << c.inside;
+    VeskRef<CVeskQRVTag1> v;
+    ASSERT_EQ(doc.root()->GetTag("V", v.Receive()), 1) << c.inside;
+    EXPECT_EQ(Hex(v->GetAttr("a")), Hex(c.attr)) << c.inside;
+  }
+}
+
 TEST(TagReader, RejectsWhatIsNotWellFormedXml) {
   const std::string bad[] = {
       "",

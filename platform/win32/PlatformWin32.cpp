@@ -55,6 +55,29 @@ void EncodeUtf16(const std::wstring& wide, bool bigEndian, std::string* out) {
   }
 }
 
+// Windows gives the unused single bytes of its double-byte code pages a
+// stand-in character (0x80 of 932 becomes U+0080, 0xFD to 0xFF private-use
+// characters); they are not characters of the code page, and the text is
+// not valid with them. False when `in` holds one.
+bool HasUnusedSingleBytes(UINT codePage, std::string_view in) {
+  CPINFO info;
+  if (!::GetCPInfo(codePage, &info) || info.MaxCharSize != 2) return false;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(in[i]);
+    if (byte < 0x80) continue;
+    if (::IsDBCSLeadByteEx(codePage, byte)) {
+      ++i;
+      continue;
+    }
+    wchar_t c = 0;
+    if (::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in[i], 1, &c, 1) != 1 ||
+        (c >= 0x80 && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Decodes `in` from `codePage` into *wide; false when it is not valid there.
 bool Decode(int codePage, std::string_view in, std::wstring* wide) {
   wide->clear();
@@ -65,7 +88,7 @@ bool Decode(int codePage, std::string_view in, std::wstring* wide) {
   const auto cp = static_cast<UINT>(codePage);
   int n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
                                 Length(in.size()), nullptr, 0);
-  if (n <= 0) return false;
+  if (n <= 0 || HasUnusedSingleBytes(cp, in)) return false;
   wide->resize(static_cast<std::size_t>(n));
   n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
                             Length(in.size()), wide->data(), n);
