@@ -14,6 +14,12 @@
 #include <dlfcn.h>
 #endif
 
+// A root whose library is gone cannot be destroyed (its destructor went with
+// the library); it stays reachable here until the process ends. (Linked
+// externally, so that no compiler drops the store.)
+extern CVeskBaseClass* g_orphanedRoot;
+CVeskBaseClass* g_orphanedRoot = nullptr;
+
 namespace {
 
 using Factory = int (*)(CIDLOCALIZE, CVeskBaseClass**);
@@ -40,10 +46,6 @@ void* Open(const char* path) { return ::dlopen(path, RTLD_NOW | RTLD_LOCAL); }
 void* Find(void* library, const char* name) { return ::dlsym(library, name); }
 bool Close(void* library) { return ::dlclose(library) == 0; }
 #endif
-
-// A root whose library is gone cannot be destroyed (its destructor went with
-// the library); it stays reachable here until the process ends.
-CVeskBaseClass* g_orphanedRoot = nullptr;
 
 TEST(Unload, DropsTheLibrarysReferenceToTheSharedRoot) {
   void* library = Open(VESK_LOCALIZE_LIBRARY);
