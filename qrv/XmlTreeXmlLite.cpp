@@ -39,6 +39,9 @@ struct Node {
   Node* previous = nullptr;
   Node* next = nullptr;
   Node* parent = nullptr;
+  Node* firstElement = nullptr;  // element children only
+  Node* lastElement = nullptr;
+  Node* nextElement = nullptr;
   std::ptrdiff_t offset = -1;  // where an element's name starts
 };
 
@@ -219,6 +222,33 @@ XmlNode XmlNode::NextSibling() const noexcept {
   return XmlNode(ToNode(m_node)->next);
 }
 
+XmlNode XmlNode::FirstElement() const noexcept {
+  return XmlNode(ToNode(m_node)->firstElement);
+}
+
+XmlNode XmlNode::NextElement() const noexcept {
+  return XmlNode(ToNode(m_node)->nextElement);
+}
+
+namespace {
+
+Node* NamedFrom(Node* element, const char* name) {
+  while (element != nullptr && element->name != name) {
+    element = element->nextElement;
+  }
+  return element;
+}
+
+}  // namespace
+
+XmlNode XmlNode::FirstElement(const char* name) const noexcept {
+  return XmlNode(NamedFrom(ToNode(m_node)->firstElement, name));
+}
+
+XmlNode XmlNode::NextElement(const char* name) const noexcept {
+  return XmlNode(NamedFrom(ToNode(m_node)->nextElement, name));
+}
+
 const char* XmlNode::Attribute(const char* name) const noexcept {
   for (const auto& attribute : ToNode(m_node)->attributes) {
     if (attribute.first == name) return attribute.second.c_str();
@@ -340,7 +370,13 @@ bool XmlTree::Parse(std::string&& buffer, int codePage) {
             break;
           }
           Node* node = impl->Add(parent);
-          if (parent == nullptr) impl->root = node;
+          if (parent == nullptr) {
+            impl->root = node;
+          } else {
+            (parent->lastElement != nullptr ? parent->lastElement->nextElement
+                                            : parent->firstElement) = node;
+            parent->lastElement = node;
+          }
           UINT line = 0;
           UINT column = 0;
           reader->GetLineNumber(&line);
