@@ -96,6 +96,19 @@ int LoadTextTable(CVeskQRVTag1* parent, const char* section,
   return 1;
 }
 
+// The caller's default text, pooled. Kept out of line (where the compiler
+// allows), so that a hit, the common case, runs the lookup alone.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const std::string& PooledText(VeskStringMap<std::string>& pool,
+                              const char* defaultText) {
+  std::string_view fallback = defaultText != nullptr ? defaultText : "";
+  auto pooled = pool.find(fallback);
+  if (pooled == pool.end()) pooled = pool.emplace(fallback, fallback).first;
+  return pooled->second;
+}
+
 }  // namespace
 
 CVeskLocalizeInfo1::CVeskLocalizeInfo1()
@@ -205,12 +218,7 @@ const std::string& CVeskLocalizeInfo1::LookupText(
     auto found = table.find(std::string_view(id));
     if (found != table.end() && !found->second.empty()) return found->second;
   }
-  std::string_view fallback = defaultText != nullptr ? defaultText : "";
-  auto pooled = m_mapDefaultText.find(fallback);
-  if (pooled == m_mapDefaultText.end()) {
-    pooled = m_mapDefaultText.emplace(fallback, fallback).first;
-  }
-  return pooled->second;
+  return PooledText(m_mapDefaultText, defaultText);
 }
 
 int CVeskLocalizeInfo1::LoadBook(CVeskQRVTag1* tag) {
