@@ -203,7 +203,7 @@ def main():
                         help="tiny corpora and short runs: checks that every "
                              "benchmark works, measures nothing")
     parser.add_argument("--repeats", type=int, default=None,
-                        help="repetitions of every measurement (default 5)")
+                        help="repetitions of every measurement (default 7)")
     parser.add_argument("--no-docs", action="store_true",
                         help="print the table only; leave docs/ alone")
     args = parser.parse_args()
@@ -223,7 +223,7 @@ def main():
     sizes = SMOKE_SIZES if args.smoke else FULL_SIZES
     lookup_sizes = [sizes[0], sizes[-1]]
     section_sizes = sizes[-2:]
-    repeats = args.repeats or (2 if args.smoke else 5)
+    repeats = args.repeats or (2 if args.smoke else 7)
     min_time = 0.01 if args.smoke else 0.3
     largest, before = sizes[-1], sizes[-2]
 
@@ -292,6 +292,10 @@ def main():
         add(f"Initialize time / floor, {n:,} entries",
             ratio(lib["seconds"]["median"], floor["seconds"]["median"]),
             1.1 if goal else None)
+        if goal:
+            # Noise only ever adds time: the fastest runs show the code.
+            add(f"Initialize time / floor, fastest of {repeats}, {n:,} entries",
+                ratio(lib["seconds"]["min"], floor["seconds"]["min"]))
         add(f"Initialize peak memory / floor, {n:,} entries",
             memory_ratio(lib, floor), 1.3 if goal else None)
     add(f"Initialize time {largest:,} / {before:,} entries",
@@ -386,7 +390,7 @@ def main():
             f"{ratio(lib['seconds']['median'], floor['seconds']['median']):.2f} | "
             f"{lib['own_kib']['median'] / 1024:.1f} | "
             f"{floor['own_kib']['median'] / 1024:.1f} | "
-            f"{memory_ratio(lib, floor):.2f} |")
+            f"{'n/a' if memory_ratio(lib, floor) != memory_ratio(lib, floor) else f'{memory_ratio(lib, floor):.2f}'} |")
     enc = loads[largest]["library_932"]["seconds"]
     md += ["", f"Under code page 932 the {largest:,}-entry file loads in "
            f"{enc['median']:.4f} s ({enc['min']:.4f}-{enc['max']:.4f}).", "",
