@@ -146,7 +146,7 @@ def machine_facts(context):
                          f"{os.cpu_count()} logical CPUs, "
                          f"{context.get('mhz_per_cpu', '?')} MHz"))
     caches = ", ".join(f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB"
-                       + (f" x{c['num_sharing']}" if c.get("num_sharing") else "")
+                       + (f" (shared by {c['num_sharing']})" if c.get("num_sharing", 0) > 1 else "")
                        for c in context.get("caches", []))
     if caches:
         facts.append(("Caches", caches))
