@@ -20,7 +20,7 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz
 
 # name:max_len (the text rules look at short texts; files may be longer)
-targets=(localize:8192 text:512)
+targets=(localize:8192 text:512 encoding:4096)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/crashes"
