@@ -1,0 +1,341 @@
+// Hostile localisation files. The file comes from outside the developers'
+// hands, and a load runs inside the host's process: every file here must
+// either load correctly or fail cleanly with "EVL020", leaving the root
+// Empty, and a load never reads any path but the caller's.
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "VeskLocalize.h"
+
+namespace {
+
+using vesk::test::CodePageScope;
+using vesk::test::Hex;
+using vesk::test::LocalizeFile;
+using vesk::test::TempFile;
+
+constexpr char kDefault[] = "(default)";
+
+// A root that has loaded (or failed to load) one file.
+struct Load {
+  explicit Load(const std::string& bytes) : file(bytes), root(new CVeskLocalizeInfo1) {
+    result = root->Initialize(file.path());
+  }
+  std::string Menu(const char* id) { return root->GetMenuText(id, kDefault); }
+  std::string Code() const { return root->GetVeskErrorInfo().code; }
+
+  TempFile file;
+  VeskRef<CVeskLocalizeInfo1> root;
+  int result = 0;
+};
+
+// A failed load: "EVL020", and the root Empty.
+void ExpectCleanFailure(Load& load, const std::string& what) {
+  EXPECT_EQ(load.result, 0) << what;
+  EXPECT_EQ(load.Code(), "EVL020") << what;
+  EXPECT_EQ(load.root->GetLocalizeMode(), 0) << what;
+  EXPECT_EQ(load.root->GetLocalizeInfoFilePath(), "") << what;
+  EXPECT_EQ(load.Menu("M"), kDefault) << what;
+}
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(HostileFile, HundredThousandNestedElementsLoad) {
+  const std::size_t depth = 100000;
+  Load load(LocalizeFile("<Menu><Text ID=\"Deep\">head" + Repeat("<a>", depth) +
+                         "inner" + Repeat("</a>", depth) +
+                         "tail</Text><Text ID=\"After\">after</Text></Menu>"
+                         "<Dialog ID=\"D\"><Static ID=\"S\"><Text>label</Text>" +
+                         Repeat("<Static>", depth) + Repeat("</Static>", depth) +
+                         "</Static></Dialog>"));
+  ASSERT_EQ(load.result, 1) << load.Code();
+  // A text's value is its own text, not that of the elements inside it.
+  EXPECT_EQ(load.Menu("Deep"), "headtail");
+  EXPECT_EQ(load.Menu("After"), "after");
+  VeskRef<CVeskLocalizeInfoDialog1> dialog;
+  load.root->GetDialog("D", dialog.Receive());
+  VeskRef<CVeskLocalizeInfoControl1> control;
+  dialog->GetControl("S", control.Receive());
+  EXPECT_EQ(control->GetText(), "label");
+}
+
+TEST(HostileFile, MillionAttributesLoad) {
+  const std::size_t count = 1000000;
+  std::string attributes;
+  attributes.reserve(count * 12);
+  for (std::size_t i = 0; i < count; ++i) {
+    attributes += " a" + std::to_string(i) + "=\"\"";
+  }
+  Load load(LocalizeFile("<Menu><Text ID=\"First\"" + attributes + ">first</Text><Text" +
+                         attributes + " ID=\"Last\">last</Text></Menu>"));
+  ASSERT_EQ(load.result, 1) << load.Code();
+  EXPECT_EQ(load.Menu("First"), "first");
+  EXPECT_EQ(load.Menu("Last"), "last");
+}
+
+// Entities that would grow to gigabytes when expanded. Declarations in the
+// document type are skipped, never expanded, so a reference to one of them
+// stays in the text as written.
+TEST(HostileFile, EntityDefinitionsAreNeverExpanded) {
+  std::string declarations = "<!ENTITY lol0 \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    declarations += "<!ENTITY lol" + std::to_string(i) + " \"" +
+                    Repeat("&lol" + std::to_string(i - 1) + ";", 10) + "\">";
+  }
+  Load load("<?xml version=\"1.0\"?>\n<!DOCTYPE Root [" + declarations +
+            "]>\n<Root><LocalizeInfo><Menu><Text ID=\"Laugh\">&lol9;</Text>"
+            "<Text ID=\"Plain\">&amp;Open</Text></Menu></LocalizeInfo></Root>\n");
+  ASSERT_EQ(load.result, 1) << load.Code();
+  EXPECT_EQ(load.Menu("Laugh"), "&lol9;");
+  EXPECT_EQ(load.Menu("Plain"), "&Open");
+}
+
+TEST(HostileFile, NulBytesFailCleanly) {
+  const std::string cases[] = {
+      LocalizeFile(Bytes("<Menu><Text ID=\"M\">a\0b</Text></Menu>")),
+      LocalizeFile(Bytes("<Menu><Text ID=\"M\0\">m</Text></Menu>")),
+      LocalizeFile(Bytes("<Me\0nu><Text ID=\"M\">m</Text></Menu>")),
+      // After the document element: a parser that stops at the NUL would
+      // take the file for whole.
+      LocalizeFile("<Menu><Text ID=\"M\">m</Text></Menu>") + Bytes("\0<x/>"),
+      Bytes("\0") + LocalizeFile("<Menu><Text ID=\"M\">m</Text></Menu>"),
+      // U+0000 in UTF-16.
+      Bytes("\xFF\xFE<\0R\0>\0\0\0<\0/\0R\0>\0"),
+  };
+  for (const std::string& bytes : cases) {
+    for (int codePage : {65001, 932}) {
+      CodePageScope scope(codePage);
+      Load load(bytes);
+      ExpectCleanFailure(load, Hex(bytes) + " under " + std::to_string(codePage));
+    }
+  }
+}
+
+TEST(HostileFile, InvalidTextInTheFilesEncodingFailsCleanly) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const std::string body = "<Root><LocalizeInfo><Menu><Text ID=\"M\">";
+  const std::string end = "</Text></Menu></LocalizeInfo></Root>";
+  const std::string cases[] = {
+      utf8 + body + "\xFF" + end,              // never in UTF-8
+      utf8 + body + "\x80" + end,              // a lone continuation byte
+      utf8 + body + "\xC3" + end,              // a character cut short
+      utf8 + body + "\xC0\xAF" + end,          // an over-long form of "/"
+      utf8 + body + "\xED\xA0\x80" + end,      // a UTF-16 surrogate
+      utf8 + body + "\xF4\x90\x80\x80" + end,  // beyond U+10FFFF
+      body + "\xE8\xA1" + end,                 // no declaration: UTF-8
+      sjis + body + "\x81\x20" + end,          // a lead byte, then a space
+      sjis + body + "\x95" + end,              // a lead byte, then "<"
+      sjis + body + "\xFD" + end,              // never in Shift_JIS
+      sjis + body + "\x85\x40" + end,          // a pair with no character
+  };
+  for (const std::string& bytes : cases) {
+    for (int codePage : {65001, 932}) {
+      CodePageScope scope(codePage);
+      Load load(bytes);
+      ExpectCleanFailure(load, Hex(bytes) + " under " + std::to_string(codePage));
+    }
+  }
+}
+
+// A small file with every kind of section, cut after each of its bytes. No
+// cut before the end of the document element is well-formed XML, so each
+// fails cleanly; the cuts after it load the whole content.
+TEST(HostileFile, EveryTruncationFailsCleanlyOrLoadsWhole) {
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- texts -->\n"
+      "<Root a=\"1\"><LocalizeInfo>"
+      "<Book ID=\"B\"><Caption>Book</Caption><Sheet ID=\"S\"><Text>tab</Text></Sheet></Book>"
+      "<Sheet ID=\"S\"><FunctionBar ID=\"F\"><Text>bar</Text></FunctionBar></Sheet>"
+      "<Dialog ID=\"D\"><Caption>Dlg</Caption><Button ID=\"OK\"><Text>OK</Text></Button>"
+      "</Dialog><Menu><Text ID=\"M\">&amp;menu<![CDATA[<cd>]]></Text></Menu>"
+      "<Message><Text ID=\"G\">one\\ntwo</Text></Message></LocalizeInfo></Root>\n";
+  const std::size_t whole = file.rfind("</Root>") + 7;
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    Load load(file.substr(0, size));
+    const std::string what = "cut after " + std::to_string(size) + " bytes";
+    if (size < whole) {
+      ExpectCleanFailure(load, what);
+      continue;
+    }
+    ASSERT_EQ(load.result, 1) << what;
+    EXPECT_EQ(load.Menu("M"), "&menu<cd>") << what;
+    EXPECT_EQ(load.root->GetMessageText("G", kDefault), "one\r\ntwo") << what;
+    VeskRef<CVeskLocalizeInfoBook1> book;
+    load.root->GetBook("B", book.Receive());
+    EXPECT_EQ(book->GetSheetTagName("S"), "tab") << what;
+    VeskRef<CVeskLocalizeInfoSheet1> sheet;
+    load.root->GetSheet("S", sheet.Receive());
+    EXPECT_EQ(sheet->GetFunctionBarText("F"), "bar") << what;
+    VeskRef<CVeskLocalizeInfoDialog1> dialog;
+    load.root->GetDialog("D", dialog.Receive());
+    VeskRef<CVeskLocalizeInfoControl1> button;
+    dialog->GetControl("OK", button.Receive());
+    EXPECT_EQ(button->GetText(), "OK") << what;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Nothing but the caller's path is opened.
+
+// A directory of its own, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = ::testing::TempDir() + "vesk-dirXXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "cannot create a directory";
+      return;
+    }
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(out, nullptr) << file;
+    if (out != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+    return file;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Records every file opened in one directory while it watches.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& directory) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(fd_, 0) << "inotify: " << errno;
+    if (fd_ >= 0) {
+      EXPECT_GE(::inotify_add_watch(fd_, directory.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // The names opened or read since the watch began, one per event.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        names.emplace_back(event->len > 0 ? event->name : "");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// A file that names other files every way XML can: the document type's
+// external subset, external general and parameter entities, by relative
+// path, absolute path and file: URI, a processing instruction and an
+// inclusion. None of them may be opened; the one that is a FIFO would
+// block whoever opened it for reading, so the load would never end.
+TEST(HostileFile, NamedFilesAreNeverOpened) {
+  ScratchDir dir;
+  const std::string marker = "MARKER-8b1f";
+  const std::string outside = dir.Write("outside.txt", marker);
+  dir.Write("external.dtd", "<!ENTITY inner \"" + marker + "\">");
+  dir.Write("parameter.ent", "<!ENTITY inner \"" + marker + "\">");
+  dir.Write("included.xml", "<Text ID=\"Inc\">" + marker + "</Text>");
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = dir.Write(
+      "localize.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+      "<?xml-stylesheet href=\"outside.txt\"?>\n"
+      "<!DOCTYPE Root SYSTEM \"external.dtd\" [\n"
+      "  <!ENTITY relative SYSTEM \"outside.txt\">\n"
+      "  <!ENTITY absolute SYSTEM \"" + outside + "\">\n"
+      "  <!ENTITY uri SYSTEM \"file://" + outside + "\">\n"
+      "  <!ENTITY fifo SYSTEM \"" + fifo + "\">\n"
+      "  <!ENTITY public PUBLIC \"-//Vesk//X//EN\" \"outside.txt\">\n"
+      "  <!ENTITY % parameter SYSTEM \"parameter.ent\"> %parameter;\n"
+      "]>\n"
+      "<Root xmlns:xi=\"http://www.w3.org/2001/XInclude\"><LocalizeInfo><Menu>"
+      "<Text ID=\"Relative\">&relative;</Text><Text ID=\"Absolute\">&absolute;</Text>"
+      "<Text ID=\"Uri\">&uri;</Text><Text ID=\"Fifo\">&fifo;</Text>"
+      "<Text ID=\"Public\">&public;</Text><Text ID=\"Inner\">&inner;</Text>"
+      "<xi:include href=\"included.xml\"/><Text ID=\"Plain\">plain</Text>"
+      "</Menu></LocalizeInfo></Root>\n");
+
+  const int descriptors = OpenDescriptors();
+  std::vector<std::string> opened;
+  VeskRef<CVeskLocalizeInfo1> root(new CVeskLocalizeInfo1);
+  int result = 0;
+  {
+    OpenWatch watch(dir.path());
+    result = root->Initialize(file.c_str());
+    opened = watch.Names();
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
+  for (const std::string& name : opened) {
+    EXPECT_EQ(name, "localize.xml") << "the load opened or read " << name;
+  }
+  EXPECT_FALSE(opened.empty()) << "the watch saw not even the file itself";
+  ASSERT_EQ(result, 1) << root->GetVeskErrorInfo().code;
+  // The references stay as written; nothing of the named files comes in.
+  for (const char* id : {"Relative", "Absolute", "Uri", "Fifo", "Public", "Inner", "Inc"}) {
+    EXPECT_EQ(root->GetMenuText(id, kDefault).find(marker), std::string::npos) << id;
+  }
+  EXPECT_EQ(root->GetMenuText("Relative", kDefault), "&relative;");
+  EXPECT_EQ(root->GetMenuText("Inc", kDefault), kDefault);
+  EXPECT_EQ(root->GetMenuText("Plain", kDefault), "plain");
+}
+
+}  // namespace
