@@ -4,8 +4,9 @@
 //
 // - Every encoding that detection names can be decoded.
 // - A file either prepares under every host code page or under none, and
-//   the text it comes to is the same under all of them, whether it was
-//   checked in place (in the host's code page, or UTF-8) or decoded.
+//   the text it comes to is the same under all of them (but for the XML
+//   declaration), whether it was checked in place (in the host's code page,
+//   or UTF-8) or decoded.
 // - Prepared text holds no NUL and is valid in the code page it is said to
 //   be in; in UTF-8 it is well-formed (shortest forms, no surrogates).
 // - Valid UTF-8 converts to every host code page, and what comes out is
@@ -80,6 +81,14 @@ std::string WithoutMark(std::string text) {
   return text;
 }
 
+// The text after its XML declaration, which decoding rewrites to speak of
+// the new encoding; no served string comes from it.
+std::string AfterDeclaration(const std::string& text) {
+  if (text.compare(0, 5, "<?xml") != 0) return text;
+  const std::size_t end = text.find("?>");
+  return end == std::string::npos ? std::string() : text.substr(end + 2);
+}
+
 // The prepared text in UTF-8. A UTF-8 mark may stay ahead of prepared text
 // of any code page (the parser steps over it); it is not part of the text.
 std::string AsUtf8(const std::string& content, int codePage, int host) {
@@ -145,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a NUL reached the parser");
       const std::string utf8 = AsUtf8(content, codePage, host);
       if (first) text = utf8;
-      VESK_FUZZ_CHECK(utf8 == text, "another text under host " + std::to_string(host));
+      VESK_FUZZ_CHECK(AfterDeclaration(utf8) == AfterDeclaration(text),
+                      "another text under host " + std::to_string(host));
     }
     first = false;
   }
