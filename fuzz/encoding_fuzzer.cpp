@@ -85,8 +85,17 @@ std::string WithoutMark(std::string text) {
 // the new encoding; no served string comes from it.
 std::string AfterDeclaration(const std::string& text) {
   if (text.compare(0, 5, "<?xml") != 0) return text;
-  const std::size_t end = text.find("?>");
-  return end == std::string::npos ? std::string() : text.substr(end + 2);
+  char quote = 0;  // inside a quoted value, "?>" ends nothing
+  for (std::size_t i = 5; i + 1 < text.size(); ++i) {
+    if (quote != 0) {
+      if (text[i] == quote) quote = 0;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      quote = text[i];
+    } else if (text[i] == '?' && text[i + 1] == '>') {
+      return text.substr(i + 2);
+    }
+  }
+  return std::string();
 }
 
 // The prepared text in UTF-8. A UTF-8 mark may stay ahead of prepared text
