@@ -4,9 +4,8 @@
 //
 // - Every encoding that detection names can be decoded.
 // - A file either prepares under every host code page or under none, and
-//   the text it comes to is the same under all of them (but for the XML
-//   declaration), whether it was checked in place (in the host's code page,
-//   or UTF-8) or decoded.
+//   the text it comes to is the same under all of them, whether it was
+//   checked in place (in the host's code page, or UTF-8) or decoded.
 // - Prepared text holds no NUL and is valid in the code page it is said to
 //   be in; in UTF-8 it is well-formed (shortest forms, no surrogates).
 // - Valid UTF-8 converts to every host code page, and what comes out is
@@ -81,23 +80,6 @@ std::string WithoutMark(std::string text) {
   return text;
 }
 
-// The text after its XML declaration, which decoding rewrites to speak of
-// the new encoding; no served string comes from it.
-std::string AfterDeclaration(const std::string& text) {
-  if (text.compare(0, 5, "<?xml") != 0) return text;
-  char quote = 0;  // inside a quoted value, "?>" ends nothing
-  for (std::size_t i = 5; i + 1 < text.size(); ++i) {
-    if (quote != 0) {
-      if (text[i] == quote) quote = 0;
-    } else if (text[i] == '"' || text[i] == '\'') {
-      quote = text[i];
-    } else if (text[i] == '?' && text[i + 1] == '>') {
-      return text.substr(i + 2);
-    }
-  }
-  return std::string();
-}
-
 // The prepared text in UTF-8. A UTF-8 mark may stay ahead of prepared text
 // of any code page (the parser steps over it); it is not part of the text.
 std::string AsUtf8(const std::string& content, int codePage, int host) {
@@ -163,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a NUL reached the parser");
       const std::string utf8 = AsUtf8(content, codePage, host);
       if (first) text = utf8;
-      VESK_FUZZ_CHECK(AfterDeclaration(utf8) == AfterDeclaration(text),
+      VESK_FUZZ_CHECK(utf8 == text,
                       "another text under host " + std::to_string(host));
     }
     first = false;
