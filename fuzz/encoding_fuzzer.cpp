@@ -2,7 +2,8 @@
 // file as the tag reader gets it, prepared for the parser under several
 // host code pages, and the text that comes out is converted back.
 //
-// - Every encoding that detection names can be decoded.
+// - A file prepares only in an encoding that detection names and the
+//   platform decodes, or when it is plain ASCII.
 // - A file either prepares under every host code page or under none, and
 //   the text it comes to is the same under all of them, whether it was
 //   checked in place (in the host's code page, or UTF-8) or decoded.
@@ -75,6 +76,13 @@ bool IsWhole(const VeskCodePageInfo& info, std::string_view text) {
   return true;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::string WithoutMark(std::string text) {
   if (text.compare(0, 3, kUtf8Mark) == 0) text.erase(0, 3);
   return text;
@@ -120,12 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const vesk::qrv::DetectedEncoding detected = DetectEncoding(bytes);
   VESK_FUZZ_CHECK(detected.bomSize <= bytes.size(), "a mark beyond the bytes");
-  if (detected.codePage != 0) {
-    CVeskCodePageConverter converter;
-    VESK_FUZZ_CHECK(converter.Open(detected.codePage, VESK_CP_UTF8),
-                    "detected " + std::to_string(detected.codePage) +
-                        ", which cannot be decoded");
-  }
+  // Whether the platform can decode what detection found (every one on a
+  // full system; a platform may lack a converter, Wine one for EUC-KR).
+  CVeskCodePageConverter decoder;
+  const bool decodable =
+      detected.codePage != 0 && decoder.Open(detected.codePage, VESK_CP_UTF8);
 
   bool first = true;
   bool prepared = false;
@@ -136,7 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = PrepareContent(&content, host, &codePage);
     if (first) {
       prepared = ok;
-      VESK_FUZZ_CHECK(!ok || detected.codePage != 0, "prepared an undetected encoding");
+      // Plain ASCII reads the same in every encoding detection names.
+      VESK_FUZZ_CHECK(!ok || decodable ||
+                          (detected.codePage != 0 && IsAscii(WithoutMark(bytes))),
+                      "prepared an encoding that cannot be decoded");
     }
     VESK_FUZZ_CHECK(ok == prepared, "prepares under one host and not another, host " +
                                         std::to_string(host));

@@ -57,6 +57,18 @@ std::string Bytes(const char (&literal)[N]) {
   return std::string(literal, N - 1);
 }
 
+// Every file of `files` fails cleanly, under 932 and under 65001.
+template <std::size_t N>
+void ExpectEachFailsCleanly(const std::string (&files)[N]) {
+  for (const std::string& bytes : files) {
+    for (int codePage : {65001, 932}) {
+      CodePageScope scope(codePage);
+      Load load(bytes);
+      ExpectCleanFailure(load, Hex(bytes) + " under " + std::to_string(codePage));
+    }
+  }
+}
+
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string out;
   out.reserve(piece.size() * times);
@@ -126,13 +138,7 @@ TEST(HostileFile, NulBytesFailCleanly) {
       // U+0000 in UTF-16.
       Bytes("\xFF\xFE<\0R\0>\0\0\0<\0/\0R\0>\0"),
   };
-  for (const std::string& bytes : cases) {
-    for (int codePage : {65001, 932}) {
-      CodePageScope scope(codePage);
-      Load load(bytes);
-      ExpectCleanFailure(load, Hex(bytes) + " under " + std::to_string(codePage));
-    }
-  }
+  ExpectEachFailsCleanly(cases);
 }
 
 TEST(HostileFile, InvalidTextInTheFilesEncodingFailsCleanly) {
@@ -153,13 +159,7 @@ TEST(HostileFile, InvalidTextInTheFilesEncodingFailsCleanly) {
       sjis + body + "\xFD" + end,              // never in Shift_JIS
       sjis + body + "\x85\x40" + end,          // a pair with no character
   };
-  for (const std::string& bytes : cases) {
-    for (int codePage : {65001, 932}) {
-      CodePageScope scope(codePage);
-      Load load(bytes);
-      ExpectCleanFailure(load, Hex(bytes) + " under " + std::to_string(codePage));
-    }
-  }
+  ExpectEachFailsCleanly(cases);
 }
 
 // A small file with every kind of section, cut after each of its bytes. No
