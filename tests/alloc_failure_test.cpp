@@ -362,6 +362,7 @@ TEST_P(RootUnderAllocationFailure, LosesNothingAndLoadsAgain) {
     Answers after;
     Answers reloaded;
     int again = 0;
+    bool recorded = false;  // a load that returned 0 recorded "EVL020"
     {
       VeskRef<CVeskLocalizeInfo1> root(new CVeskLocalizeInfo1);
       {
@@ -369,6 +370,7 @@ TEST_P(RootUnderAllocationFailure, LosesNothingAndLoadsAgain) {
         outcome = Attempt([&] { return root->Initialize(path.c_str()); });
         fired = failing.fired();
       }
+      recorded = root->GetVeskErrorInfo().code == "EVL020";
       after = AskRoot(*root, ids);
       again = root->Initialize(path.c_str());
       reloaded = AskRoot(*root, ids);
@@ -385,6 +387,9 @@ TEST_P(RootUnderAllocationFailure, LosesNothingAndLoadsAgain) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " failed, the load " +
                  Name(outcome));
     EXPECT_EQ(leftOver, 0) << "blocks were left over";
+    if (outcome == Outcome::kFailed) {
+      EXPECT_TRUE(recorded) << "a failed load without its error record";
+    }
     // A load that failed leaves the root Empty; one that coped with the
     // failure must have lost nothing.
     EXPECT_EQ(Difference(after, outcome == Outcome::kLoaded ? loaded : empty), "");
