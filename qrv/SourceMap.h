@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "VeskQRVInspect.h"
+#include "VeskQRVDiagnostics.h"
 
 namespace vesk::qrv {
 

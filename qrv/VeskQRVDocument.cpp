@@ -10,7 +10,7 @@
 #include "SourceMap.h"
 #include "TextEncoding.h"
 #include "VeskQRV.h"
-#include "VeskQRVInspect.h"
+#include "VeskQRVDiagnostics.h"
 #include "VeskQRVTagImpl.h"
 
 namespace vesk::qrv {

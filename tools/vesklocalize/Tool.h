@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VeskLocalize.h"
-#include "VeskQRVInspect.h"
+#include "VeskQRVDiagnostics.h"
 
 namespace vesktool {
 

@@ -1,4 +1,4 @@
-// VeskQRVInspect.h: what a checking tool asks of the tag reader beyond what
+// VeskQRVDiagnostics.h: what a checking tool asks of the tag reader beyond what
 // a host reads: where a tag stands in its file, which attributes it carries,
 // and where a file that did not load went wrong. Hosts never need it.
 //
@@ -10,8 +10,8 @@
 // CR LF and a lone CR each end a line), columns counted from 1 in
 // characters, whatever the file's encoding.
 
-#ifndef VESK_QRV_INSPECT_H_
-#define VESK_QRV_INSPECT_H_
+#ifndef VESK_QRV_DIAGNOSTICS_H_
+#define VESK_QRV_DIAGNOSTICS_H_
 
 #include <string>
 #include <vector>
@@ -48,4 +48,4 @@ VESKQRV_API int VeskQRVGetAttrNames(CVeskQRVTag1* tag,
 VESKQRV_API int VeskQRVGetLoadError(CVeskQRVDocument1* document,
                                    VeskQRVPosition* at, std::string* message);
 
-#endif  // VESK_QRV_INSPECT_H_
+#endif  // VESK_QRV_DIAGNOSTICS_H_

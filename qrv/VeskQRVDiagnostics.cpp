@@ -1,6 +1,6 @@
 // Positions and attribute names for checking tools.
 
-#include "VeskQRVInspect.h"
+#include "VeskQRVDiagnostics.h"
 
 #include "DocumentData.h"
 #include "SourceMap.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "VeskQRVInspect.h"
+#include "VeskQRVDiagnostics.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ VeskQRVPosition MarkPosition(const std::string& text) {
   return at;
 }
 
-TEST(QrvInspect, TagPositionsAreTheFilesLinesAndCharacterColumns) {
+TEST(QrvDiagnostics, TagPositionsAreTheFilesLinesAndCharacterColumns) {
   struct Case {
     const char* text;
     int line, column;
@@ -61,7 +61,7 @@ TEST(QrvInspect, TagPositionsAreTheFilesLinesAndCharacterColumns) {
   }
 }
 
-TEST(QrvInspect, OnlyDocumentsAskedToKeepPositionsAnswer) {
+TEST(QrvDiagnostics, OnlyDocumentsAskedToKeepPositionsAnswer) {
   TempFile file("<R><Mark/></R>");
   int loaded = 0;
   VeskRef<CVeskQRVDocument1> document = Load(file, false, &loaded);
@@ -73,7 +73,7 @@ TEST(QrvInspect, OnlyDocumentsAskedToKeepPositionsAnswer) {
   EXPECT_EQ(VeskQRVGetTagPosition(nullptr, &at), 0);
 }
 
-TEST(QrvInspect, AttributeNamesComeInDocumentOrder) {
+TEST(QrvDiagnostics, AttributeNamesComeInDocumentOrder) {
   TempFile file("<R id=\"1\" ID=\"2\" Caption=\"3\"/>");
   int loaded = 0;
   VeskRef<CVeskQRVDocument1> document = Load(file, false, &loaded);
@@ -84,7 +84,7 @@ TEST(QrvInspect, AttributeNamesComeInDocumentOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"id", "ID", "Caption"}));
 }
 
-TEST(QrvInspect, LoadErrorsAreReportedAtTheirPlace) {
+TEST(QrvDiagnostics, LoadErrorsAreReportedAtTheirPlace) {
   struct Case {
     const char* text;
     bool positions;
