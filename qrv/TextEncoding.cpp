@@ -174,6 +174,14 @@ std::uint32_t Le32(std::uint32_t word) {
   return word;
 }
 
+std::uint64_t Le64(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    return std::uint64_t{Le32(static_cast<std::uint32_t>(word))} << 32 |
+           Le32(static_cast<std::uint32_t>(word >> 32));
+  }
+  return word;
+}
+
 // Where the first byte at or above 0x80 at or after `from` is, or
 // text.size() when none is. Markup is ASCII, so the checks below skip runs
 // of it eight bytes at a time.
@@ -219,6 +227,21 @@ bool IsValidUtf8(std::string_view text) {
       const std::uint32_t head = w & 0xE0FFu;
       if (head == 0x80E0u || head == 0xA0EDu) return false;
       i += 3;
+      // CJK text runs on in characters of three bytes: check them two at a
+      // time, from one load of eight bytes, while the next two are such.
+      while (size - i >= 8) {
+        std::uint64_t pair;
+        std::memcpy(&pair, p + i, sizeof pair);
+        pair = Le64(pair);
+        if ((pair & 0x0000C0C0F0C0C0F0u) != 0x00008080E08080E0u) break;
+        const auto first = static_cast<std::uint32_t>(pair) & 0xE0FFu;
+        const auto second = static_cast<std::uint32_t>(pair >> 24) & 0xE0FFu;
+        if (first == 0x80E0u || first == 0xA0EDu || second == 0x80E0u ||
+            second == 0xA0EDu) {
+          return false;
+        }
+        i += 6;
+      }
     } else if ((w & 0xC0E0u) == 0x80C0u) {  // two bytes
       if (b < 0xC2) return false;
       i += 2;

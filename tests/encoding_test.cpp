@@ -397,6 +397,13 @@ TEST(FileEncodings, UndecodableFilesAreEvl020) {
       {"UTF-8 surrogate", declared("UTF-8", "\xED\xA0\x80")},
       {"UTF-8 above U+10FFFF", declared("UTF-8", "\xF4\x90\x80\x80")},
       {"UTF-8 cut short", declared("UTF-8", "\xE8\xA1")},
+      // Faults amid CJK text, at either place of a pair of characters.
+      {"UTF-8 surrogate amid CJK text",
+       declared("UTF-8", "\xE8\xA1\xA8\xE8\xA1\xA8\xED\xA0\x80\xE8\xA1\xA8\xE8\xA1\xA8")},
+      {"UTF-8 overlong amid CJK text",
+       declared("UTF-8", "\xE8\xA1\xA8\xE0\x80\xAF\xE8\xA1\xA8\xE8\xA1\xA8")},
+      {"UTF-8 cut short after CJK text",
+       declared("UTF-8", "\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1\xA8\xE8\xA1")},
       {"UTF-8 undeclared", "<Root><LocalizeInfo>" + body + kSjisText + end},
       {"UTF-8 after a mark", "\xEF\xBB\xBF" + declared("UTF-8", kSjisText)},
       {"NUL", declared("UTF-8", std::string("a\0b", 3))},
