@@ -179,10 +179,14 @@ std::string DocumentData::ToHost(std::string_view text) {
 
 std::string_view DocumentData::ToContent(const char* name,
                                          std::string* scratch) {
-  std::string_view view(name);
   // Names are ASCII, the same bytes in every code page: no need to ask for
-  // the host's.
-  if (IsAscii(view)) return view;
+  // the host's. Names are short and asked for often, so their length and
+  // whether they are ASCII come from one pass.
+  unsigned bits = 0;
+  const char* end = name;
+  for (; *end != '\0'; ++end) bits |= static_cast<unsigned char>(*end);
+  const std::string_view view(name, static_cast<std::size_t>(end - name));
+  if (bits < 0x80) return view;
   const int host = VeskGetMultiByteCodePage();
   if (host == m_contentCodePage) return view;
   scratch->clear();
