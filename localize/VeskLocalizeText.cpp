@@ -1,6 +1,9 @@
 // The text rules: control types, direction keywords, line breaks and cuts.
 
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "VeskLocalizeText.h"
@@ -64,8 +67,15 @@ std::span<const ControlType> ControlTypes() { return kControlTypes; }
 std::span<const ControlChild> ControlChildren() { return kControlChildren; }
 
 const ControlType* FindControlType(std::string_view name) {
-  for (const ControlType& type : kControlTypes) {
-    if (name == type.name) return &type;
+  // Every control of a dialog is looked up here, so the type names are
+  // measured once, when compiling, not on every comparison.
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, std::size(kControlTypes)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kControlTypes[i].name;
+    return names;
+  }();
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (name == kNames[i]) return &kControlTypes[i];
   }
   return nullptr;
 }
