@@ -120,6 +120,11 @@ class VeskRef {
   T* m_p = nullptr;
 };
 
+// The hash of a table key. XXH3: on the short keys of a localisation file
+// it costs a fraction of the standard library's hash, and a lookup of a
+// table that fits the caches is mostly hashing.
+VESKBASE_API std::size_t VeskHashKey(const char* key, std::size_t size);
+
 // Keyed tables: keys compare byte for byte, and a lookup by const char* or
 // string_view allocates nothing. References to stored values stay valid
 // across later insertions, until their entry is removed.
@@ -131,7 +136,7 @@ class VeskRef {
 struct VeskStringHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const {
-    return std::hash<std::string_view>{}(key);
+    return VeskHashKey(key.data(), key.size());
   }
 };
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev"
+  [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev libxxhash-dev"
   [tool]="libcli11-dev nlohmann-json3-dev"
   [leaks]="valgrind"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
