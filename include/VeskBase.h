@@ -120,6 +120,21 @@ class VeskRef {
   T* m_p = nullptr;
 };
 
+// ASCII letter case, the only case that names and keywords of the file
+// formats ignore: A to Z and a to z count as equal, other bytes as they are.
+inline char VeskAsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool VeskEqualsIgnoringAsciiCase(std::string_view a,
+                                        std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (VeskAsciiLower(a[i]) != VeskAsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
 // The hash of a table key. XXH3: on the short keys of a localisation file
 // it costs a fraction of the standard library's hash, and a lookup of a
 // table that fits the caches is mostly hashing.

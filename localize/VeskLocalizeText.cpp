@@ -40,18 +40,6 @@ constexpr DirectionKeyword kDirections[] = {
     {"RRotate", VESKLOCALIZE_DIRECTION_RROTATE},
 };
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 const VeskCodePageInfo& CurrentCodePage() {
   const VeskCodePageInfo* info =
       VeskGetCodePageInfo(VeskGetMultiByteCodePage());
@@ -85,7 +73,7 @@ std::span<const DirectionKeyword> DirectionKeywords() { return kDirections; }
 VESKLOCALIZE_DIRECTION_TYPE ParseDirectionKeyword(std::string_view value,
                                                   bool* known) {
   for (const DirectionKeyword& keyword : kDirections) {
-    if (EqualsIgnoringAsciiCase(value, keyword.name)) {
+    if (VeskEqualsIgnoringAsciiCase(value, keyword.name)) {
       if (known != nullptr) *known = true;
       return keyword.direction;
     }

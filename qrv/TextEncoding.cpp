@@ -80,23 +80,11 @@ constexpr EncodingName kEncodingNames[] = {
     {"latin1", VESK_CP_ISO_8859_1},
 };
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The number after `prefix` in `name`, when `name` is `prefix` and 1 to 4
 // digits without a leading zero; else -1.
 int NumberAfter(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 ||
-      !SameName(name.substr(0, prefix.size()), prefix) ||
+      !VeskEqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) ||
       name[prefix.size()] == '0') {
     return -1;
   }
@@ -382,8 +370,8 @@ bool HasNonAsciiReference(std::string_view text) {
       int digit;
       if (c >= '0' && c <= '9') {
         digit = c - '0';
-      } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
-        digit = Lower(c) - 'a' + 10;
+      } else if (hex && VeskAsciiLower(c) >= 'a' && VeskAsciiLower(c) <= 'f') {
+        digit = VeskAsciiLower(c) - 'a' + 10;
       } else {
         break;
       }
@@ -430,7 +418,7 @@ bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
 
 int CodePageOfEncodingName(std::string_view name) {
   for (const EncodingName& entry : kEncodingNames) {
-    if (SameName(name, entry.name)) return entry.codePage;
+    if (VeskEqualsIgnoringAsciiCase(name, entry.name)) return entry.codePage;
   }
   for (std::string_view prefix : {"windows-", "cp"}) {
     const int number = NumberAfter(name, prefix);
