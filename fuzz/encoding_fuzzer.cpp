@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool prepared = false;
   std::string text;  // in UTF-8, from the first host
   for (int host : kPreparingHosts) {
-    std::string content = bytes;
+    vesk::qrv::TextBuffer content{std::string(bytes)};
     int codePage = 0;
     const bool ok = PrepareContent(&content, host, &codePage);
     if (first) {
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ok) {
       VESK_FUZZ_CHECK(std::memchr(content.data(), 0, content.size()) == nullptr,
                       "a NUL reached the parser");
-      const std::string utf8 = AsUtf8(content, codePage, host);
+      const std::string utf8 = AsUtf8(std::string(content.View()), codePage, host);
       if (first) text = utf8;
       VESK_FUZZ_CHECK(utf8 == text,
                       "another text under host " + std::to_string(host));

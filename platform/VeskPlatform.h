@@ -6,6 +6,7 @@
 #ifndef VESK_PLATFORM_H_
 #define VESK_PLATFORM_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ bool SetProcessCodePage(int codePage);
 // the function. Only one library, the one that holds the shared root, uses
 // this.
 void RunAtUnload(void (*release)());
+
+// Memory for one large block that lives a short while (the text of a whole
+// file while it is parsed), taken from the system in whole pages: on large
+// pages where the system offers them, so that filling the block costs a
+// page fault per few megabytes rather than per few kilobytes. The pages
+// read as zero until written. Null when the system refuses. The block goes
+// back through ReleasePages, with the size it was taken with.
+void* AllocatePages(std::size_t size) noexcept;
+void ReleasePages(void* block, std::size_t size) noexcept;
 
 // A conversion from one code page to another, opened once and used for
 // many texts.

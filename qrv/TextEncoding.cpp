@@ -170,26 +170,40 @@ std::uint64_t Le64(std::uint64_t word) {
   return word;
 }
 
-// Where the first byte at or above 0x80 at or after `from` is, or
-// text.size() when none is. Markup is ASCII, so the checks below skip runs
-// of it eight bytes at a time.
-std::size_t FirstNonAscii(std::string_view text, std::size_t from = 0) {
+// True when a byte of `word` is at or above 0x80 or is NUL: the sum of the
+// high bits and of the borrows that subtracting 1 from each byte leaves in
+// a zero byte's high bit.
+constexpr bool HasHighOrNul(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
+}
+
+// Where the first byte at or after `from` is that is not an ASCII character
+// other than NUL: a byte at or above 0x80, or a NUL (which no XML text
+// holds). text.size() when there is none. Markup is ASCII, so the checks
+// below skip runs of it sixteen bytes at a time, and find a NUL on the way
+// instead of in a pass of their own.
+std::size_t SkipAscii(std::string_view text, std::size_t from = 0) {
   const char* p = text.data();
   const std::size_t size = text.size();
   std::size_t i = from;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    if (word & 0x8080808080808080u) break;
+  for (; i + 16 <= size; i += 16) {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::memcpy(&first, p + i, sizeof first);
+    std::memcpy(&second, p + i + 8, sizeof second);
+    if (HasHighOrNul(first) || HasHighOrNul(second)) break;
   }
   for (; i < size; ++i) {
-    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+    const auto b = static_cast<unsigned char>(p[i]);
+    if (b >= 0x80 || b == 0) return i;
   }
   return size;
 }
 
-// True when `text` is well-formed UTF-8: shortest forms only, no surrogates,
-// nothing above U+10FFFF. A character is checked whole from one load of its
+// True when `text` is well-formed UTF-8 without a NUL: shortest forms only,
+// no surrogates, nothing above U+10FFFF. A character is checked whole from one load of its
 // bytes: the bit pattern of the sequence, then the range of the code point.
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -198,7 +212,8 @@ bool IsValidUtf8(std::string_view text) {
   while (i < size) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      i = FirstNonAscii(text, i + 1);
+      if (b == 0) return false;
+      i = SkipAscii(text, i + 1);
       continue;
     }
     // The next four bytes, first byte lowest; zeros past the end, which no
@@ -255,6 +270,7 @@ class CharTable {
   // memory runs out. The table lives as long as the process.
   static const CharTable* Of(int codePage);
 
+  // True when `text` is characters of the code page, none of them NUL.
   bool IsValid(std::string_view text) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -264,7 +280,8 @@ class CharTable {
         if (i + 1 == size || !IsPair(b, p[i + 1])) return false;
         i += 2;
       } else if (b < 0x80) {
-        i = FirstNonAscii(text, i + 1);
+        if (b == 0) return false;
+        i = SkipAscii(text, i + 1);
       } else if (m_single[b]) {
         ++i;
       } else {
@@ -398,19 +415,19 @@ bool HasNul(std::string_view text) {
 
 // Replaces *bytes, from `offset` on, by their text decoded from `codePage`
 // to UTF-8.
-bool DecodeToUtf8(std::string* bytes, std::size_t offset, int codePage,
+bool DecodeToUtf8(TextBuffer* bytes, std::size_t offset, int codePage,
                   int hostCodePage, int* contentCodePage) {
   CVeskCodePageConverter converter;
   if (!converter.Open(codePage, VESK_CP_UTF8)) return false;
   std::string text;
-  if (converter.Convert(std::string_view(*bytes).substr(offset), &text) < 0 ||
+  if (converter.Convert(bytes->View().substr(offset), &text) < 0 ||
       HasNul(text)) {
     return false;
   }
-  *bytes = std::move(text);
-  *contentCodePage = FirstNonAscii(*bytes) == bytes->size()
-                         ? AsciiContentCodePage(*bytes, hostCodePage)
+  *contentCodePage = SkipAscii(text) == text.size()
+                         ? AsciiContentCodePage(text, hostCodePage)
                          : VESK_CP_UTF8;
+  *bytes = TextBuffer(std::move(text));
   return true;
 }
 
@@ -455,19 +472,19 @@ DetectedEncoding DetectEncoding(std::string_view bytes) {
   return {IsUtf16(codePage) ? 0 : codePage, 0};
 }
 
-bool PrepareContent(std::string* bytes, int hostCodePage,
+bool PrepareContent(TextBuffer* bytes, int hostCodePage,
                     int* contentCodePage) {
-  const DetectedEncoding encoding = DetectEncoding(*bytes);
+  const DetectedEncoding encoding = DetectEncoding(bytes->View());
   if (encoding.codePage == 0) return false;
   if (IsUtf16(encoding.codePage)) {
     return DecodeToUtf8(bytes, encoding.bomSize, encoding.codePage,
                         hostCodePage, contentCodePage);
   }
   // A UTF-8 mark stays ahead of the text; the parser steps over it.
-  std::string_view text(*bytes);
+  std::string_view text = bytes->View();
   text.remove_prefix(encoding.bomSize);
-  if (HasNul(text)) return false;
-  const std::size_t firstHigh = FirstNonAscii(text);
+  // The checks below all stop at a NUL, and fail on it.
+  const std::size_t firstHigh = SkipAscii(text);
   if (firstHigh == text.size()) {
     *contentCodePage = AsciiContentCodePage(text, hostCodePage);
     return true;

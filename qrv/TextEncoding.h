@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "TextBuffer.h"
+
 namespace vesk::qrv {
 
 // The encoding of a file, as XML finds it: a byte-order mark first (UTF-8,
@@ -37,7 +39,7 @@ int CodePageOfEncodingName(std::string_view name);
 //
 // Passing 65001 as the host code page asks for UTF-8 text whatever the
 // file's encoding (plain ASCII excepted, which is UTF-8 as it is).
-bool PrepareContent(std::string* bytes, int hostCodePage,
+bool PrepareContent(TextBuffer* bytes, int hostCodePage,
                     int* contentCodePage);
 
 }  // namespace vesk::qrv

@@ -1,6 +1,8 @@
 // The tag document: reads a file, hands out its root tag.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,8 +19,8 @@ namespace vesk::qrv {
 namespace {
 
 // Reads the whole file at `path` into *bytes. False when it cannot be
-// opened or read (a directory, for instance).
-bool ReadFile(const char* path, std::string* bytes) {
+// opened or read (a directory, for instance), or memory runs out.
+bool ReadFile(const char* path, TextBuffer* bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
   // The size is only a hint, and only once a first read has shown that this
@@ -28,21 +30,25 @@ bool ReadFile(const char* path, std::string* bytes) {
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::rewind(file);
+  bool ok = bytes->Reserve(kFirstRead);
   std::size_t filled = 0;
-  bytes->resize(kFirstRead);
-  bool ok = true;
-  for (;;) {
-    if (filled == bytes->size()) {
+  while (ok) {
+    if (filled == bytes->capacity()) {
       // Full: grow only if the file really goes on.
       const int next = std::fgetc(file);
       if (next == EOF) break;
       const std::size_t hint = size > 0 ? static_cast<std::size_t>(size) : 0;
-      bytes->resize(hint > filled ? hint : 2 * filled);
-      (*bytes)[filled++] = static_cast<char>(next);
+      if (!bytes->Reserve(hint > filled ? hint : 2 * filled)) {
+        ok = false;
+        break;
+      }
+      bytes->data()[filled++] = static_cast<char>(next);
+      bytes->SetSize(filled);
     }
-    const std::size_t n =
-        std::fread(bytes->data() + filled, 1, bytes->size() - filled, file);
+    const std::size_t n = std::fread(bytes->data() + filled, 1,
+                                     bytes->capacity() - filled, file);
     filled += n;
+    bytes->SetSize(filled);
     if (std::ferror(file)) {
       ok = false;
       break;
@@ -50,7 +56,6 @@ bool ReadFile(const char* path, std::string* bytes) {
     if (n == 0 || std::feof(file)) break;
   }
   std::fclose(file);
-  bytes->resize(filled);
   return ok;
 }
 
@@ -62,7 +67,7 @@ bool ReadFile(const char* path, std::string* bytes) {
 DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage,
                    std::optional<LoadError>* error) {
   *contentCodePage = 0;
-  std::string bytes;
+  TextBuffer bytes;
   if (!ReadFile(path, &bytes)) return nullptr;
   int codePage = 0;
   if (!PrepareContent(&bytes, hostCodePage, &codePage)) return nullptr;
@@ -71,7 +76,7 @@ DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage,
   if (data == nullptr) return nullptr;
   data->SetContentCodePage(codePage);
   if (error != nullptr) {
-    data->KeepSource(std::make_unique<SourceMap>(bytes, codePage));
+    data->KeepSource(std::make_unique<SourceMap>(bytes.View(), codePage));
   }
   if (!data->Tree().Parse(std::move(bytes), codePage)) {
     if (error != nullptr) {
@@ -146,17 +151,28 @@ namespace {
 
 // Every code page a tree or a host may use writes ASCII as ASCII, so text
 // of plain ASCII (most names and IDs) needs no conversion either way.
+// Eight bytes at a time, so that a long text costs little more than asking
+// for the host's code page would.
 bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* p = text.data();
+  std::size_t i = 0;
+  std::uint64_t bits = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    bits |= word;
+    if (bits & 0x8080808080808080u) return false;
   }
-  return true;
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(p[i]);
+  return (bits & 0x80u) == 0;
 }
 
 }  // namespace
 
+// ASCII first: it reads the same in every code page, and most names and IDs
+// are ASCII, so they need not ask for the host's code page.
 std::string DocumentData::ToHost(std::string&& text) {
-  if (VeskGetMultiByteCodePage() == m_contentCodePage || IsAscii(text)) {
+  if (IsAscii(text) || VeskGetMultiByteCodePage() == m_contentCodePage) {
     return std::move(text);
   }
   return ToHost(std::string_view(text));
@@ -169,8 +185,9 @@ bool DocumentData::OpenToHost() {
 }
 
 std::string DocumentData::ToHost(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   const int host = VeskGetMultiByteCodePage();
-  if (host == m_contentCodePage || IsAscii(text)) return std::string(text);
+  if (host == m_contentCodePage) return std::string(text);
   if (!OpenToHost()) return std::string(text);
   std::string converted;
   if (m_toHost.Convert(text, &converted) < 0) return std::string(text);

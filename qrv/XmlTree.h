@@ -9,7 +9,8 @@
 #define VESK_QRV_XML_TREE_H_
 
 #include <cstddef>
-#include <string>
+
+#include "TextBuffer.h"
 
 namespace vesk::qrv {
 
@@ -81,7 +82,7 @@ class XmlTree {
   // well-formed XML or memory runs out; the tree is then empty. (A back end
   // that allocates through the standard library lets its exhausted-memory
   // exception pass through to the host.)
-  bool Parse(std::string&& buffer, int codePage);
+  bool Parse(TextBuffer&& buffer, int codePage);
 
   // The document element, or a null node when nothing is parsed.
   XmlNode Root() const noexcept;
@@ -95,7 +96,7 @@ class XmlTree {
  private:
   struct Impl;
   Impl* m_impl = nullptr;
-  std::string m_buffer;
+  TextBuffer m_buffer;
   std::ptrdiff_t m_errorOffset = -1;
   const char* m_errorText = "";
 };

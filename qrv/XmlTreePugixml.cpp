@@ -125,7 +125,7 @@ XmlTree::~XmlTree() { delete m_impl; }
 
 // pugixml reads the bytes as they are; markup is ASCII in every code page
 // the tree is given, so the code page needs no telling.
-bool XmlTree::Parse(std::string&& buffer, int /*codePage*/) {
+bool XmlTree::Parse(TextBuffer&& buffer, int /*codePage*/) {
   delete m_impl;
   m_impl = nullptr;
   m_errorOffset = -1;
@@ -146,7 +146,7 @@ bool XmlTree::Parse(std::string&& buffer, int /*codePage*/) {
   }
   if (*m_errorText != '\0') {
     delete impl;
-    m_buffer.clear();
+    m_buffer.Clear();
     return false;
   }
   m_impl = impl;

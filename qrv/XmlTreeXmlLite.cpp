@@ -298,13 +298,13 @@ XmlTree::XmlTree() noexcept = default;
 
 XmlTree::~XmlTree() { delete m_impl; }
 
-bool XmlTree::Parse(std::string&& buffer, int codePage) {
+bool XmlTree::Parse(TextBuffer&& buffer, int codePage) {
   delete m_impl;
   m_impl = nullptr;
   m_errorOffset = -1;
   m_errorText = "";
-  m_buffer.clear();
-  std::string bytes = std::move(buffer);
+  m_buffer.Clear();
+  std::string bytes = std::move(buffer).TakeString();
 
   // Exhausted memory shows as the standard library's exception, which
   // passes through to the host.

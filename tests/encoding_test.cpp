@@ -8,6 +8,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,36 @@ TEST(EncodingDetection, MarkThenDeclarationThenUtf8) {
 constexpr char kUtf8Text[] = "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD";
 constexpr char kSjisText[] = "\x95\x5C\x8E\xA6\x83\x5C";
 
+// A buffer keeps its bytes as it grows from the heap into pages of its own,
+// as it moves, and as it hands them out as a string.
+TEST(TextBuffer, KeepsItsBytesAsItGrowsAndMoves) {
+  vesk::qrv::TextBuffer buffer{std::string("head")};
+  EXPECT_EQ(buffer.View(), "head");
+  constexpr std::size_t kLarge = std::size_t{3} << 20;
+  ASSERT_TRUE(buffer.Reserve(kLarge));
+  ASSERT_GE(buffer.capacity(), kLarge);
+  EXPECT_EQ(buffer.View(), "head");
+  std::memset(buffer.data() + 4, 't', kLarge - 4);
+  buffer.SetSize(kLarge);
+  buffer.SetSize(kLarge + 1);  // never past the room
+  EXPECT_EQ(buffer.size(), kLarge);
+
+  vesk::qrv::TextBuffer moved(std::move(buffer));
+  EXPECT_TRUE(buffer.empty());
+  const std::string text = std::move(moved).TakeString();
+  EXPECT_TRUE(moved.empty());
+  ASSERT_EQ(text.size(), kLarge);
+  EXPECT_EQ(text.substr(0, 6), "headtt");
+  EXPECT_EQ(text.back(), 't');
+
+  vesk::qrv::TextBuffer small;
+  ASSERT_TRUE(small.Reserve(10));
+  std::memcpy(small.data(), "0123456789", 10);
+  small.SetSize(3);
+  small = vesk::qrv::TextBuffer(std::string("replaced"));
+  EXPECT_EQ(std::move(small).TakeString(), "replaced");
+}
+
 TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
   const std::string sjisFile = std::string(
       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>") + kSjisText + "</a>";
@@ -224,7 +255,7 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
        65001, 65001, "<?xml version='1.0' encoding = 'UTF-16'?><a/>"},
   };
   for (const auto& c : cases) {
-    std::string bytes = c.bytes;
+    vesk::qrv::TextBuffer bytes{std::string(c.bytes)};
     const char* before = bytes.data();
     int content = 0;
     ASSERT_TRUE(vesk::qrv::PrepareContent(&bytes, c.host, &content))
@@ -232,9 +263,9 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
     EXPECT_EQ(content, c.content) << Hex(c.bytes) << " under " << c.host;
     if (c.decoded.empty()) {
       EXPECT_EQ(bytes.data(), before) << "copied: " << Hex(c.bytes);
-      EXPECT_EQ(bytes, c.bytes);
+      EXPECT_EQ(bytes.View(), c.bytes);
     } else {
-      EXPECT_EQ(bytes, c.decoded);
+      EXPECT_EQ(bytes.View(), c.decoded);
     }
   }
 }
@@ -368,6 +399,45 @@ TEST(FileEncodings, EveryEncodingServesTheSameStrings) {
         ExpectSameStrings(c, reference, file.path(), loadUnder);
       }
     }
+  }
+}
+
+// XML text holds no NUL, and the checks that read a file in place find one
+// on their way: in ASCII at any place of the runs they skip at a time,
+// amid CJK text, and in a file in the host's own code page.
+TEST(PrepareContent, NulFailsWhereverItStands) {
+  const std::string ascii = "<a>" + std::string(40, 'x') + "</a>";
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    std::string bytes = ascii;
+    bytes[at] = '\0';
+    for (int host : {65001, 932}) {
+      vesk::qrv::TextBuffer buffer{std::string(bytes)};
+      int content = 0;
+      EXPECT_FALSE(vesk::qrv::PrepareContent(&buffer, host, &content))
+          << "NUL at " << at << " under " << host;
+    }
+  }
+  const std::string sjisDeclared =
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int host;
+  } cases[] = {
+      {"amid CJK text", "<a>" + std::string(kUtf8Text) + std::string(1, '\0') +
+                            kUtf8Text + "</a>", 65001},
+      {"in Shift_JIS text read in place",
+       sjisDeclared + kSjisText + std::string(1, '\0') + kSjisText + "</a>", 932},
+      {"in Shift_JIS text decoded", sjisDeclared + kSjisText + std::string(1, '\0') + "</a>",
+       65001},
+      {"in windows-1253 text read in place",
+       "<?xml version=\"1.0\" encoding=\"windows-1253\"?><a>\xE1" +
+           std::string(1, '\0') + "</a>", 1253},
+  };
+  for (const auto& c : cases) {
+    vesk::qrv::TextBuffer buffer{std::string(c.bytes)};
+    int content = 0;
+    EXPECT_FALSE(vesk::qrv::PrepareContent(&buffer, c.host, &content)) << c.what;
   }
 }
 

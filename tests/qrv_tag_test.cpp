@@ -174,11 +174,14 @@ TEST(TagReader, IndexedWalkOverManyChildren) {
 }
 
 // The file is read in one first block, then on to its end: files just
-// short of, at and past that block, and far past it, arrive whole.
+// short of, at and past that block, and far past it, arrive whole. So do
+// files around the size from which the text gets pages of its own.
 TEST(TagReader, FilesOfAnySizeArriveWhole) {
   const std::string open = "<R>", close = "</R>";
+  constexpr std::size_t kPages = std::size_t{2} << 20;
   for (std::size_t size : {std::size_t{64 * 1024 - 1}, std::size_t{64 * 1024},
-                           std::size_t{64 * 1024 + 1}, std::size_t{300001}}) {
+                           std::size_t{64 * 1024 + 1}, std::size_t{300001},
+                           kPages - 1, kPages, kPages + 1, 5 * kPages + 3}) {
     std::string value;
     for (std::size_t i = 0; value.size() < size - open.size() - close.size(); ++i) {
       value += static_cast<char>('a' + i % 26);

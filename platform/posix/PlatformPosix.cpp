@@ -1,9 +1,11 @@
 // The POSIX side of the platform interface: stat for the existence test,
-// the LC_CTYPE codeset for the default code page, iconv for conversion.
+// the LC_CTYPE codeset for the default code page, iconv for conversion,
+// anonymous mappings for large blocks.
 
 #include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -104,7 +106,47 @@ const char* IconvName(int codePage) {
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
 
+// Transparent huge pages on x86-64 and most other systems that have them.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// A block's size in whole pages: whole large pages once it is as big as
+// one, so that its end shares no large page with anything else.
+std::size_t MappedSize(std::size_t size) {
+  const std::size_t unit = size >= kLargePage ? kLargePage : 4096;
+  return (size + unit - 1) / unit * unit;
+}
+
 }  // namespace
+
+void* AllocatePages(std::size_t size) noexcept {
+  if (size == 0 || size > SIZE_MAX - 2 * kLargePage) return nullptr;
+  const std::size_t mapped = MappedSize(size);
+  if (mapped < kLargePage) {
+    void* block = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+  }
+  // Large pages need a block that starts on one: map a large page more than
+  // needed and give back the ends around an aligned start.
+  void* raw = ::mmap(nullptr, mapped + kLargePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::size_t tail = kLargePage - (aligned - start);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + mapped), tail);
+  void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+  // Only advice: without large pages the block works the same, page by page.
+  ::madvise(block, mapped, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void ReleasePages(void* block, std::size_t size) noexcept {
+  if (block != nullptr) ::munmap(block, MappedSize(size));
+}
 
 bool PathExists(const char* path) {
   struct stat info;

@@ -1,7 +1,8 @@
 // The Win32 side of the platform interface: GetFileAttributesA for the
 // existence test, the C run-time's multibyte code page (_getmbcp/_setmbcp),
-// and MultiByteToWideChar/WideCharToMultiByte for conversion. Code pages are
-// Windows code page numbers throughout, so 932 is Microsoft's Shift_JIS.
+// MultiByteToWideChar/WideCharToMultiByte for conversion, and VirtualAlloc
+// for large blocks. Code pages are Windows code page numbers throughout, so
+// 932 is Microsoft's Shift_JIS.
 
 #include <new>
 #include <string>
@@ -123,6 +124,17 @@ bool EncodeOnce(int codePage, const wchar_t* wide, int count, std::string* out,
 }
 
 }  // namespace
+
+// Committed pages read as zero until written. Large pages need a privilege
+// that hosts seldom hold, so these are the normal ones.
+void* AllocatePages(std::size_t size) noexcept {
+  if (size == 0) return nullptr;
+  return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void ReleasePages(void* block, std::size_t /*size*/) noexcept {
+  if (block != nullptr) ::VirtualFree(block, 0, MEM_RELEASE);
+}
 
 bool PathExists(const char* path) {
   return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
