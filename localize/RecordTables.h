@@ -3,6 +3,7 @@
 #ifndef VESK_LOCALIZE_RECORD_TABLES_H_
 #define VESK_LOCALIZE_RECORD_TABLES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ namespace vesk {
 // A host that passes no ID at all finds nothing, rather than crashing in
 // the lookup: a null `id` names no entry, not even the one filed under "".
 inline bool Names(const char* id) { return id != nullptr; }
+
+// Makes room in `table` for `count` more entries (a count from the tag
+// reader, which is never below 0 for a real section), so that filling it
+// grows it once instead of rehashing at every doubling.
+template <class Table>
+void ReserveFor(Table& table, int count) {
+  if (count > 0) table.reserve(table.size() + static_cast<std::size_t>(count));
+}
 
 // A copy of the text filed under `id`, or an empty string.
 inline std::string CopyOf(const VeskStringMap<std::string>& table,

@@ -56,6 +56,7 @@ template <class Record>
 int LoadRegistry(CVeskQRVTag1* parent, const char* name, CIDLOCALIZE kind,
                  VeskStringMap<Record*>& registry) {
   const int count = parent->GetTagCount(name);
+  vesk::ReserveFor(registry, count);
   VeskRef<CVeskQRVTag1> element;
   for (int index = 0; index < count; ++index) {
     if (!parent->GetTag(name, index, element.Receive())) return 0;
@@ -83,9 +84,7 @@ int LoadTextTable(CVeskQRVTag1* parent, const char* section,
     return parent->IsTagExist(section, 0) ? 0 : 1;
   }
   const int count = sectionTag->GetTagCount("Text");
-  // One growth up front instead of a rehash of every text so far at each
-  // doubling.
-  table.reserve(table.size() + static_cast<std::size_t>(count > 0 ? count : 0));
+  vesk::ReserveFor(table, count);
   VeskRef<CVeskQRVTag1> text;
   for (int index = 0; index < count; ++index) {
     if (!sectionTag->GetTag("Text", index, text.Receive())) return 0;

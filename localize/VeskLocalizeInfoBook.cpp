@@ -27,6 +27,7 @@ std::string CVeskLocalizeInfoBook1::GetSheetTagName(const char* id) {
 
 int CVeskLocalizeInfoBook1::LoadSheetTagName(CVeskQRVTag1* tag) {
   const int count = tag->GetTagCount("Sheet");
+  vesk::ReserveFor(m_mapSheetTagName, count);
   VeskRef<CVeskQRVTag1> sheet;
   for (int index = 0; index < count; ++index) {
     if (!tag->GetTag("Sheet", index, sheet.Receive())) return 0;

@@ -44,6 +44,9 @@ int CVeskLocalizeInfoDialog1::LoadControl(CVeskQRVTag1* tag) {
   // Control elements stand anywhere among the dialog's children; only direct
   // children whose whole name is a control type are controls.
   const int count = tag->GetTagCount(nullptr);
+  // Room for as many controls as there are children: a few more than the
+  // controls, which is no matter.
+  vesk::ReserveFor(m_mapControl, count);
   VeskRef<CVeskQRVTag1> child;
   for (int index = 0; index < count; ++index) {
     if (!tag->GetTag(index, child.Receive())) return 0;
@@ -63,6 +66,8 @@ int CVeskLocalizeInfoDialog1::LoadControl(CVeskQRVTag1* tag) {
 
 int CVeskLocalizeInfoDialog1::LoadFunction(CVeskQRVTag1* tag) {
   const int count = tag->GetTagCount("Function");
+  vesk::ReserveFor(m_mapFunctionText, count);
+  vesk::ReserveFor(m_mapFunctionToolTip, count);
   VeskRef<CVeskQRVTag1> function;
   for (int index = 0; index < count; ++index) {
     if (!tag->GetTag("Function", index, function.Receive())) return 0;

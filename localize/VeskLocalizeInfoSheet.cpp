@@ -24,6 +24,8 @@ struct EntryKind {
 // "ToolTip", each line-break expanded, then stores both values.
 int LoadEntries(CVeskQRVTag1* tag, const EntryKind& kind) {
   const int count = tag->GetTagCount(kind.element);
+  vesk::ReserveFor(*kind.texts, count);
+  if (kind.toolTips != nullptr) vesk::ReserveFor(*kind.toolTips, count);
   VeskRef<CVeskQRVTag1> child;
   for (int index = 0; index < count; ++index) {
     if (!tag->GetTag(kind.element, index, child.Receive())) return 0;
