@@ -1,6 +1,8 @@
 // The pugixml back end of XmlTree.
 
+#include <bit>
 #include <new>
+#include <type_traits>
 
 #include <pugixml.hpp>
 
@@ -9,12 +11,26 @@
 namespace vesk::qrv {
 namespace {
 
-pugi::xml_node ToPugi(void* node) {
-  return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
-}
+// pugixml's handles are one pointer to the node (or attribute) they stand
+// for, null for none, and every member function of theirs is a call into
+// the library, their constructors and tests for null included. An XmlNode
+// keeps that pointer, so handles go back and forth as the bits they are,
+// and null tests look at the pointer, without a call.
+static_assert(std::is_trivially_copyable_v<pugi::xml_node> &&
+              sizeof(pugi::xml_node) == sizeof(void*));
+static_assert(std::is_trivially_copyable_v<pugi::xml_attribute> &&
+              sizeof(pugi::xml_attribute) == sizeof(void*));
 
-XmlNode FromPugi(pugi::xml_node node) {
-  return XmlNode(node.internal_object());
+pugi::xml_node ToPugi(void* node) { return std::bit_cast<pugi::xml_node>(node); }
+
+void* Bits(pugi::xml_node node) { return std::bit_cast<void*>(node); }
+
+XmlNode FromPugi(pugi::xml_node node) { return XmlNode(Bits(node)); }
+
+bool Missing(pugi::xml_node node) { return Bits(node) == nullptr; }
+
+bool Missing(pugi::xml_attribute attribute) {
+  return std::bit_cast<void*>(attribute) == nullptr;
 }
 
 // Text and CDATA are kept as written; a text of white space alone is kept
@@ -71,14 +87,18 @@ namespace {
 
 // `node` itself when it is an element, else the next element after it.
 XmlNode ElementFrom(pugi::xml_node node) {
-  while (node && node.type() != pugi::node_element) node = node.next_sibling();
+  while (!Missing(node) && node.type() != pugi::node_element) {
+    node = node.next_sibling();
+  }
   return FromPugi(node);
 }
 
 // Likewise for elements named `name`; only elements carry names in the
 // trees we parse, the type check keeps it so.
 XmlNode ElementFrom(pugi::xml_node node, const char* name) {
-  while (node && node.type() != pugi::node_element) node = node.next_sibling(name);
+  while (!Missing(node) && node.type() != pugi::node_element) {
+    node = node.next_sibling(name);
+  }
   return FromPugi(node);
 }
 
@@ -102,13 +122,15 @@ XmlNode XmlNode::NextElement(const char* name) const noexcept {
 
 const char* XmlNode::Attribute(const char* name) const noexcept {
   pugi::xml_attribute attribute = ToPugi(m_node).attribute(name);
-  return attribute ? attribute.value() : nullptr;
+  return Missing(attribute) ? nullptr : attribute.value();
 }
 
 const char* XmlNode::AttributeName(std::size_t index) const noexcept {
   pugi::xml_attribute attribute = ToPugi(m_node).first_attribute();
-  for (; attribute && index > 0; --index) attribute = attribute.next_attribute();
-  return attribute ? attribute.name() : nullptr;
+  for (; !Missing(attribute) && index > 0; --index) {
+    attribute = attribute.next_attribute();
+  }
+  return Missing(attribute) ? nullptr : attribute.name();
 }
 
 std::ptrdiff_t XmlNode::Offset() const noexcept {
