@@ -226,6 +226,13 @@ def main():
     repeats = args.repeats or (2 if args.smoke else 7)
     min_time = 0.01 if args.smoke else 0.3
     largest, before = sizes[-1], sizes[-2]
+    # A load of a tenth of the largest size costs a tenth of its time but
+    # drifts as much from run to run, so the smaller files are loaded three
+    # times as often: their medians then hold as well as the largest's.
+    small_repeats = repeats if args.smoke else 3 * repeats
+
+    def load_repeats(n):
+        return repeats if n == largest else small_repeats
 
     data = args.build / "bench-data"
     write_corpora(tools, data, sizes, lookup_sizes, sizes)
@@ -233,22 +240,23 @@ def main():
     # Whole-process loads.
     loads = {}
     for n in sizes:
-        log(f"loading {n} entries, {repeats} times each")
+        log(f"loading {n} entries, {load_repeats(n)} times each")
         corpus = data / f"corpus-{n}.xml"
         contenders = {"library": ("library", corpus, None),
                       "floor": ("floor", corpus, None)}
         if n == largest:
             contenders["library_932"] = ("library", corpus, 932)
-        samples = load_runs(tools, contenders, repeats)
+        samples = load_runs(tools, contenders, load_repeats(n))
         loads[n] = {name: {key: summary(s, key)
                            for key in ("seconds", "cpu", "peak_kib", "own_kib")}
                     for name, s in samples.items()}
     sections = {}
     for n in section_sizes:
-        log(f"loading one section of {n} texts, {repeats} times each")
+        log(f"loading one section of {n} texts, {load_repeats(n)} times each")
         section = data / f"section-{n}.xml"
         samples = load_runs(tools, {"library": ("library", section, None),
-                                    "floor": ("floor", section, None)}, repeats)
+                                    "floor": ("floor", section, None)},
+                            load_repeats(n))
         sections[n] = {name: summary(s, "seconds") for name, s in samples.items()}
 
     # Lookups, and the section loads through Google Benchmark for the fit.
@@ -361,7 +369,9 @@ def main():
           "Written by `scripts/bench.sh`; every figure below comes from one run of it.",
           "Each measurement is the median of "
           f"{repeats} repetitions taken side by side in that run (the contenders",
-          "interleaved), because the machine is shared and absolute times drift.", "",
+          "interleaved), because the machine is shared and absolute times drift.",
+          f"Loads of the files smaller than the largest, which are cheap, are repeated "
+          f"{small_repeats} times.", "",
           f"Run on {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC.", "",
           "## Machine", ""]
     md += [f"- {k}: {v}" for k, v in machine_facts(context)]
