@@ -203,8 +203,9 @@ std::size_t SkipAscii(std::string_view text, std::size_t from = 0) {
 }
 
 // True when `text` is well-formed UTF-8 without a NUL: shortest forms only,
-// no surrogates, nothing above U+10FFFF. A character is checked whole from one load of its
-// bytes: the bit pattern of the sequence, then the range of the code point.
+// no surrogates, nothing above U+10FFFF. A character is checked whole from
+// one load of its bytes: the bit pattern of the sequence, then the range of
+// the code point.
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
@@ -484,12 +485,12 @@ bool PrepareContent(TextBuffer* bytes, int hostCodePage,
   std::string_view text = bytes->View();
   text.remove_prefix(encoding.bomSize);
   // The checks below all stop at a NUL, and fail on it.
-  const std::size_t firstHigh = SkipAscii(text);
-  if (firstHigh == text.size()) {
+  const std::size_t firstOther = SkipAscii(text);
+  if (firstOther == text.size()) {
     *contentCodePage = AsciiContentCodePage(text, hostCodePage);
     return true;
   }
-  const std::string_view rest = text.substr(firstHigh);
+  const std::string_view rest = text.substr(firstOther);
   switch (encoding.codePage) {
     case VESK_CP_US_ASCII:
       return false;
