@@ -170,13 +170,15 @@ std::uint64_t Le64(std::uint64_t word) {
   return word;
 }
 
+// The high bit of each byte of a word.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 // True when a byte of `word` is at or above 0x80 or is NUL: the sum of the
 // high bits and of the borrows that subtracting 1 from each byte leaves in
 // a zero byte's high bit.
 constexpr bool HasHighOrNul(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
+  return ((word | ((word - kOnes) & ~word)) & kHighBits) != 0;
 }
 
 // Where the first byte at or after `from` is that is not an ASCII character
@@ -425,14 +427,27 @@ bool DecodeToUtf8(TextBuffer* bytes, std::size_t offset, int codePage,
       HasNul(text)) {
     return false;
   }
-  *contentCodePage = SkipAscii(text) == text.size()
-                         ? AsciiContentCodePage(text, hostCodePage)
-                         : VESK_CP_UTF8;
+  *contentCodePage = IsAscii(text) ? AsciiContentCodePage(text, hostCodePage)
+                                   : VESK_CP_UTF8;
   *bytes = TextBuffer(std::move(text));
   return true;
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  std::size_t i = 0;
+  std::uint64_t bits = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    bits |= word;
+    if (bits & kHighBits) return false;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(p[i]);
+  return (bits & 0x80u) == 0;
+}
 
 int CodePageOfEncodingName(std::string_view name) {
   for (const EncodingName& entry : kEncodingNames) {

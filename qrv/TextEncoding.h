@@ -25,6 +25,10 @@ struct DetectedEncoding {
 };
 DetectedEncoding DetectEncoding(std::string_view bytes);
 
+// True when every byte of `text` is below 0x80. Eight bytes at a time, so
+// that a long text costs little more than asking for the host's code page.
+bool IsAscii(std::string_view text);
+
 // The code page of an encoding name as it may appear in an XML declaration,
 // matched without regard to case; 0 for a name we cannot decode.
 int CodePageOfEncodingName(std::string_view name);

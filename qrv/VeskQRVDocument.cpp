@@ -1,8 +1,6 @@
 // The tag document: reads a file, hands out its root tag.
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -147,30 +145,10 @@ class Document final : public CVeskQRVDocument1 {
 
 }  // namespace
 
-namespace {
 
-// Every code page a tree or a host may use writes ASCII as ASCII, so text
-// of plain ASCII (most names and IDs) needs no conversion either way.
-// Eight bytes at a time, so that a long text costs little more than asking
-// for the host's code page would.
-bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  std::size_t i = 0;
-  std::uint64_t bits = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    bits |= word;
-    if (bits & 0x8080808080808080u) return false;
-  }
-  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(p[i]);
-  return (bits & 0x80u) == 0;
-}
-
-}  // namespace
-
-// ASCII first: it reads the same in every code page, and most names and IDs
-// are ASCII, so they need not ask for the host's code page.
+// ASCII first: every code page a tree or a host may use writes it as ASCII,
+// and most names and IDs are ASCII, so they need not ask for the host's
+// code page, and need no conversion either way.
 std::string DocumentData::ToHost(std::string&& text) {
   if (IsAscii(text) || VeskGetMultiByteCodePage() == m_contentCodePage) {
     return std::move(text);
