@@ -6,6 +6,19 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
 
+# Each installed library finds the others beside it, wherever the tree is
+# installed: a host's own run path reaches only the library it links, not
+# that library's dependencies.
+if(APPLE)
+  set(vesk_sibling_rpath "@loader_path")
+elseif(UNIX)
+  set(vesk_sibling_rpath "$ORIGIN")
+endif()
+if(DEFINED vesk_sibling_rpath)
+  set_target_properties(VeskBase VeskQRV VeskLocalize PROPERTIES
+    INSTALL_RPATH "${vesk_sibling_rpath}")
+endif()
+
 install(TARGETS VeskBase VeskQRV VeskLocalize
   EXPORT VeskLocalizeTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

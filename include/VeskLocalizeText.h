@@ -11,7 +11,6 @@
 #define VESK_LOCALIZE_TEXT_H_
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +18,32 @@
 #include "VeskLocalizeTypes.h"
 
 namespace vesk {
+
+// A read-only view of an array in static storage, as the tables below hand
+// them out: data(), size() and a range for `for`. The C++17 stand-in for
+// std::span<const T>, which hosts of these headers may not have.
+template <class T>
+class ArrayView {
+ public:
+  constexpr ArrayView() noexcept = default;
+  constexpr ArrayView(const T* data, std::size_t size) noexcept
+      : data_(data), size_(size) {}
+  template <std::size_t N>
+  constexpr ArrayView(const T (&array)[N]) noexcept  // implicit, like std::span
+      : data_(array), size_(N) {}
+
+  constexpr const T* data() const noexcept { return data_; }
+  constexpr std::size_t size() const noexcept { return size_; }
+  constexpr bool empty() const noexcept { return size_ == 0; }
+  constexpr const T* begin() const noexcept { return data_; }
+  constexpr const T* end() const noexcept { return data_ + size_; }
+  // REQUIRES: i < size().
+  constexpr const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+
+ private:
+  const T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // The children of a control element, as flags.
 enum ControlField : unsigned {
@@ -42,10 +67,10 @@ struct ControlChild {
 };
 
 // The eleven control types, in their fixed order. Static storage.
-VESKLOCALIZE_API std::span<const ControlType> ControlTypes();
+VESKLOCALIZE_API ArrayView<ControlType> ControlTypes();
 
 // The five children a control element may have, in reading order.
-VESKLOCALIZE_API std::span<const ControlChild> ControlChildren();
+VESKLOCALIZE_API ArrayView<ControlChild> ControlChildren();
 
 // The control type whose name is exactly `name` (byte for byte, with case),
 // or null when `name` is none of the eleven.
@@ -58,7 +83,7 @@ struct DirectionKeyword {
 };
 
 // The three direction keywords. Static storage.
-VESKLOCALIZE_API std::span<const DirectionKeyword> DirectionKeywords();
+VESKLOCALIZE_API ArrayView<DirectionKeyword> DirectionKeywords();
 
 // The direction that a "Direction" value names: the keyword equal to the
 // whole value without regard to ASCII case. `*known` (when given) is set to

@@ -50,9 +50,9 @@ const VeskCodePageInfo& CurrentCodePage() {
 
 }  // namespace
 
-std::span<const ControlType> ControlTypes() { return kControlTypes; }
+ArrayView<ControlType> ControlTypes() { return kControlTypes; }
 
-std::span<const ControlChild> ControlChildren() { return kControlChildren; }
+ArrayView<ControlChild> ControlChildren() { return kControlChildren; }
 
 const ControlType* FindControlType(std::string_view name) {
   // Every control of a dialog is looked up here, so the type names are
@@ -68,7 +68,7 @@ const ControlType* FindControlType(std::string_view name) {
   return nullptr;
 }
 
-std::span<const DirectionKeyword> DirectionKeywords() { return kDirections; }
+ArrayView<DirectionKeyword> DirectionKeywords() { return kDirections; }
 
 VESKLOCALIZE_DIRECTION_TYPE ParseDirectionKeyword(std::string_view value,
                                                   bool* known) {

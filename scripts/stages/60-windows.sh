@@ -29,7 +29,7 @@ ctest --preset windows -j "$jobs"
 
 rm -rf "$prefix" "$consumer"
 cmake --install "$build" --prefix "$prefix"
-cmake -S "$root/test/consumer" -B "$consumer" -G Ninja \
+cmake -S "$root/tests/consumer" -B "$consumer" -G Ninja \
   --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
 cmake --build "$consumer"
 
