@@ -24,7 +24,7 @@ if [ $# -eq 0 ]; then
 else
   for g in "$@"; do
     [ -n "${groups[$g]+x}" ] || { echo "install-deps: unknown group '$g' (groups: $all_groups)" >&2; exit 2; }
-    wanted+=("$g")
+    [[ " ${wanted[*]} " == *" $g "* ]] || wanted+=("$g")
   done
 fi
 

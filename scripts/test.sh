@@ -4,7 +4,9 @@
 #
 #   scripts/test.sh [STAGE...]     (default: every stage, in order)
 #
-# A stage is scripts/stages/NN-NAME.sh, run in the order of NN. A stage that
+# A stage is scripts/stages/NN-NAME.sh, run in the order of NN. Each stage
+# installs the package groups it needs itself (scripts/install-deps.sh), so
+# running one stage installs no more than that stage uses. A stage that
 # fails is reported and the run goes on; the exit status is nonzero when any
 # stage failed.
 set -uo pipefail
@@ -27,8 +29,6 @@ for stage in "${stages[@]}"; do
     exit 2
   fi
 done
-
-"$root/scripts/install-deps.sh" || exit 1
 
 passed=0
 failed=0

@@ -3,6 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build"
+"$root/scripts/install-deps.sh" core tool
 # The demo shares the build directory and turns the tests off there.
 cmake -S "$root" -B "$build" -G Ninja -DVESKLOCALIZE_WERROR=ON -DVESKLOCALIZE_TEST=ON
 cmake --build "$build"

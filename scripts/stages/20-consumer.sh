@@ -10,6 +10,7 @@ build="$root/build"
 prefix="$root/build-install"
 out="$root/build-consumer"
 sample="$root/examples/sample-en.xml"
+"$root/scripts/install-deps.sh" core tool
 rm -rf "$prefix" "$out"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DVESKLOCALIZE_WERROR=ON

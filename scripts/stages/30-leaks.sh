@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build"
 jobs="$(nproc)"
 
-command -v valgrind >/dev/null || "$root/scripts/install-deps.sh" leaks
+"$root/scripts/install-deps.sh" core tool leaks
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DVESKLOCALIZE_WERROR=ON
 fi

@@ -5,6 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
+"$root/scripts/install-deps.sh" core tool
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8
 cmake --preset sanitize

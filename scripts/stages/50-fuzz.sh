@@ -10,6 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
+"$root/scripts/install-deps.sh" fuzz
 seconds="${VESK_FUZZ_SECONDS:-60}"
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8

@@ -10,7 +10,7 @@ prefix="$root/build-windows-install"
 consumer="$root/build-windows-consumer"
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 
-"$root/scripts/install-deps.sh" windows >/dev/null
+"$root/scripts/install-deps.sh" windows tool >/dev/null
 
 # One quiet Wine prefix for the run, booted once. The server stays up for the
 # whole stage, started with no output attached: Wine's helper processes
