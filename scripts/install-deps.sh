@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A groups=(
   [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev libxxhash-dev"
-  [tool]="libcli11-dev nlohmann-json3-dev"
+  [tool]="libcli11-dev nlohmann-json3-dev pandoc"
   [leaks]="valgrind"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
   [fuzz]="clang libclang-rt-14-dev"

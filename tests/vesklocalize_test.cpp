@@ -1,8 +1,6 @@
 // The vesklocalize tool, run as a user runs it: its reports, exit codes
 // and JSON.
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -13,38 +11,21 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "ToolSupport.h"
 
 namespace {
 
 using vesk::test::TempFile;
 
-struct Result {
-  int status = -1;
-  std::string out;  // stdout only; stderr goes to the test log
-};
+using Result = vesk::test::RunResult;
 
 // Runs the tool with `args` (already quoted for the shell) in `directory`.
 Result Tool(const std::string& args, const std::string& directory = ".") {
-  const std::string command = "cd '" + directory + "' && LC_ALL=C.UTF-8 '" +
-                              VESKLOCALIZE_EXE + "' " + args;
-  Result run;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    run.out.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return vesk::test::RunTool(VESKLOCALIZE_EXE, args, directory);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return vesk::test::ReadWholeFile(path);
 }
 
 const std::string kData = VESK_TEST_DATA_DIR;
