@@ -32,8 +32,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   // Loads the localisation file at `path`, discarding all earlier content.
   // Returns 1 and sets the mode to 1, or returns 0 with an error record
   // ("EVL010": no such file; "EVL020": the file could not be read as a
-  // localisation file) and leaves the root Empty. A success leaves an
-  // earlier error record in place. REQUIRES: path is not null.
+  // localisation file) and leaves the root Empty. A null path names no
+  // file: "EVL010". A success leaves an earlier error record in place.
   virtual int Initialize(const char* path);
 
   // Discards everything loaded and returns to Empty. Records that hosts
@@ -53,7 +53,7 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   // Record lookups. Each stores in *out the record filed under `id`, with
   // one more reference, when the mode is on and the file has one; else a
   // new, empty record (or null when it cannot be allocated). The caller
-  // releases *out once. Always returns 1.
+  // releases *out once. A null `out` receives nothing. Always returns 1.
   virtual int GetBook(const char* id, CVeskLocalizeInfoBook1** out);
   virtual int GetSheet(const char* id, CVeskLocalizeInfoSheet1** out);
   virtual int GetDialog(const char* id, CVeskLocalizeInfoDialog1** out);

@@ -24,6 +24,7 @@ class VESKLOCALIZE_API CVeskLocalizeInfoBook1 : public CVeskBaseClass {
   // Reads the "Book" element `tag` (borrowed): replaces the caption and adds
   // its tab labels, replacing those under the same IDs. Returns 1, or 0 when
   // a "Sheet" element could not be read; what was read until then stays.
+  // A null tag changes nothing and returns 0.
   virtual int Initialize(CVeskQRVTag1* tag);
 
   // Removes every label; the caption stays.

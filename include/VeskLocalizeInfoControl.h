@@ -31,7 +31,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoControl1 : public CVeskBaseClass {
 
   // Reads the control element `tag` (borrowed, never kept): each child that
   // is present and applies to the element's type overwrites its value;
-  // every other value stays as it was. Always returns 1.
+  // every other value stays as it was. Returns 1; a null tag changes nothing
+  // and returns 0.
   virtual int Initialize(CVeskQRVTag1* tag);
 
   // Does nothing: the values stay readable.

@@ -28,7 +28,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoDialog1 : public CVeskBaseClass {
   // Reads the "Dialog" element `tag` (borrowed): replaces the caption, then
   // adds its controls and functions, replacing entries under the same IDs.
   // Returns 1, or 0 when an element could not be read; the tables are then
-  // emptied and only the caption remains.
+  // emptied and only the caption remains. A null tag changes nothing and
+  // returns 0.
   virtual int Initialize(CVeskQRVTag1* tag);
 
   // Releases every filed Control record and empties the tables; the caption
@@ -40,7 +41,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoDialog1 : public CVeskBaseClass {
 
   // Stores in *out the Control record filed under `id`, with one more
   // reference, or a new, empty Control record (null when it cannot be
-  // allocated). The caller releases *out once. Always returns 1.
+  // allocated). The caller releases *out once. A null `out` receives
+  // nothing. Always returns 1.
   virtual int GetControl(const char* id, CVeskLocalizeInfoControl1** out);
 
   // A copy of the function label (at most 8 bytes, see LeftMultiByte) or

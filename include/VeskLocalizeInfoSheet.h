@@ -24,7 +24,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoSheet1 : public CVeskBaseClass {
 
   // Reads the "Sheet" element `tag` (borrowed), adding its entries and
   // replacing those under the same IDs. Returns 1, or 0 when an element
-  // could not be read; all five tables are then emptied.
+  // could not be read; all five tables are then emptied. A null tag changes
+  // nothing and returns 0.
   virtual int Initialize(CVeskQRVTag1* tag);
 
   // Empties the five tables.

@@ -56,10 +56,12 @@ void ReleaseAll(VeskStringMap<Record*>& table) {
 
 // A lookup that hands out a record: when `consult` is set and the table
 // files one under `id`, that record with one more reference; otherwise a new,
-// empty record of `kind` (null when it cannot be allocated).
+// empty record of `kind` (null when it cannot be allocated). A host that
+// gives no place for the record gets none: nothing is created or shared.
 template <class Record>
 void ShareOrCreate(bool consult, const VeskStringMap<Record*>& table,
                    const char* id, CIDLOCALIZE kind, Record** out) {
+  if (out == nullptr) return;
   if (consult && Names(id)) {
     auto found = table.find(std::string_view(id));
     if (found != table.end()) {

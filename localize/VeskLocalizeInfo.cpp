@@ -116,7 +116,8 @@ CVeskLocalizeInfo1::CVeskLocalizeInfo1()
 CVeskLocalizeInfo1::~CVeskLocalizeInfo1() { CVeskLocalizeInfo1::Uninitialize(); }
 
 int CVeskLocalizeInfo1::Initialize(const char* path) {
-  if (!vesk::platform::PathExists(path)) {
+  // No path names no file.
+  if (path == nullptr || !vesk::platform::PathExists(path)) {
     SetVeskErrorInfo(kModule, kSourceFile, __LINE__,
                      MessageText(kFileNotFound).c_str(), "EVL010");
     Uninitialize();

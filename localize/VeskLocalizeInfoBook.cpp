@@ -12,6 +12,7 @@ CVeskLocalizeInfoBook1::~CVeskLocalizeInfoBook1() {
 }
 
 int CVeskLocalizeInfoBook1::Initialize(CVeskQRVTag1* tag) {
+  if (tag == nullptr) return 0;
   m_strCaption = tag->GetTagValue("Caption", 0);
   // Unlike dialogs and sheets, a book keeps what it read before a failure.
   return LoadSheetTagName(tag) ? 1 : 0;

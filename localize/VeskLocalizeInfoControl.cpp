@@ -41,6 +41,7 @@ CVeskLocalizeInfoControl1::~CVeskLocalizeInfoControl1() {
 }
 
 int CVeskLocalizeInfoControl1::Initialize(CVeskQRVTag1* tag) {
+  if (tag == nullptr) return 0;
   const vesk::ControlType* type = vesk::FindControlType(tag->GetName());
   if (type == nullptr) return 1;
   // Each child is read only when the type reads it and it is present;

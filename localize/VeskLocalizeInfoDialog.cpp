@@ -12,6 +12,7 @@ CVeskLocalizeInfoDialog1::~CVeskLocalizeInfoDialog1() {
 }
 
 int CVeskLocalizeInfoDialog1::Initialize(CVeskQRVTag1* tag) {
+  if (tag == nullptr) return 0;
   m_strCaption = tag->GetTagValue("Caption", 0);
   if (LoadControl(tag) && LoadFunction(tag)) return 1;
   Uninitialize();  // the caption stays

@@ -55,6 +55,7 @@ CVeskLocalizeInfoSheet1::~CVeskLocalizeInfoSheet1() {
 }
 
 int CVeskLocalizeInfoSheet1::Initialize(CVeskQRVTag1* tag) {
+  if (tag == nullptr) return 0;
   if (LoadToolButton(tag) && LoadFunctionMenu(tag) && LoadFunctionBar(tag)) {
     return 1;
   }

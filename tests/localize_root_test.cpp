@@ -303,4 +303,73 @@ TEST(RootErrors, TheTwoCodesComeFromTwoStatements) {
   EXPECT_GT(root->GetVeskErrorInfo().line, missing);
 }
 
+// A host's null pointer, where it may hand one: a lookup with no place for
+// the record does nothing and still answers 1; a record's Initialize with no
+// tag answers 0 and keeps what the record holds; the root's Initialize with
+// no path records "EVL010" and ends Empty.
+TEST(NullArguments, AreAnsweredWithoutTouchingAnything) {
+  TempFile file(LocalizeFile(
+      "<Book ID=\"B\"><Caption>book</Caption></Book>"
+      "<Sheet ID=\"S\"><ToolButton ID=\"T\"><Text>tool</Text></ToolButton></Sheet>"
+      "<Dialog ID=\"D\"><Caption>dialog</Caption>"
+      "<Static ID=\"C\"><Text>static</Text></Static></Dialog>"));
+  auto root = NewRoot();
+  ASSERT_EQ(root->Initialize(file.path()), 1);
+  VeskRef<CVeskLocalizeInfoBook1> book;
+  VeskRef<CVeskLocalizeInfoSheet1> sheet;
+  VeskRef<CVeskLocalizeInfoDialog1> dialog;
+  VeskRef<CVeskLocalizeInfoControl1> control;
+  root->GetBook("B", book.Receive());
+  root->GetSheet("S", sheet.Receive());
+  root->GetDialog("D", dialog.Receive());
+  dialog->GetControl("C", control.Receive());
+
+  const struct {
+    const char* what;
+    int (*call)(CVeskLocalizeInfo1* root, CVeskLocalizeInfoBook1*,
+                CVeskLocalizeInfoSheet1*, CVeskLocalizeInfoDialog1*,
+                CVeskLocalizeInfoControl1*);
+    int result;
+  } cases[] = {
+      {"GetBook", [](auto* r, auto*, auto*, auto*, auto*) { return r->GetBook("B", nullptr); }, 1},
+      {"GetBook, unknown ID",
+       [](auto* r, auto*, auto*, auto*, auto*) { return r->GetBook("none", nullptr); }, 1},
+      {"GetSheet", [](auto* r, auto*, auto*, auto*, auto*) { return r->GetSheet("S", nullptr); }, 1},
+      {"GetDialog",
+       [](auto* r, auto*, auto*, auto*, auto*) { return r->GetDialog("D", nullptr); }, 1},
+      {"GetDialog, no ID",
+       [](auto* r, auto*, auto*, auto*, auto*) { return r->GetDialog(nullptr, nullptr); }, 1},
+      {"GetControl",
+       [](auto*, auto*, auto*, auto* d, auto*) { return d->GetControl("C", nullptr); }, 1},
+      {"GetControl, unknown ID",
+       [](auto*, auto*, auto*, auto* d, auto*) { return d->GetControl("none", nullptr); }, 1},
+      {"Book::Initialize", [](auto*, auto* b, auto*, auto*, auto*) { return b->Initialize(nullptr); }, 0},
+      {"Sheet::Initialize", [](auto*, auto*, auto* s, auto*, auto*) { return s->Initialize(nullptr); }, 0},
+      {"Dialog::Initialize",
+       [](auto*, auto*, auto*, auto* d, auto*) { return d->Initialize(nullptr); }, 0},
+      {"Control::Initialize",
+       [](auto*, auto*, auto*, auto*, auto* c) { return c->Initialize(nullptr); }, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.call(root.Get(), book.Get(), sheet.Get(), dialog.Get(), control.Get()),
+              c.result)
+        << c.what;
+    EXPECT_EQ(root->GetLocalizeMode(), 1) << c.what;
+    EXPECT_EQ(book->GetCaption(), "book") << c.what;
+    EXPECT_EQ(sheet->GetToolButtonText("T"), "tool") << c.what;
+    EXPECT_EQ(dialog->GetCaption(), "dialog") << c.what;
+    VeskRef<CVeskLocalizeInfoControl1> again;
+    dialog->GetControl("C", again.Receive());
+    EXPECT_EQ(again.Get(), control.Get()) << c.what << ": the control is still filed";
+    EXPECT_EQ(control->GetText(), "static") << c.what;
+  }
+
+  // Last, as it empties the root: no path is no file.
+  EXPECT_EQ(root->Initialize(nullptr), 0);
+  EXPECT_EQ(root->GetVeskErrorInfo().code, "EVL010");
+  EXPECT_EQ(root->GetLocalizeMode(), 0);
+  EXPECT_EQ(root->GetLocalizeInfoFilePath(), "");
+  EXPECT_EQ(dialog->GetCaption(), "dialog") << "a held record lives on";
+}
+
 }  // namespace
