@@ -48,4 +48,11 @@ VESKQRV_API int VeskQRVGetAttrNames(CVeskQRVTag1* tag,
 VESKQRV_API int VeskQRVGetLoadError(CVeskQRVDocument1* document,
                                    VeskQRVPosition* at, std::string* message);
 
+// Opens `path` as LoadFile does, without reading it, and closes it again:
+// the same single open, which never waits on a FIFO. Returns 1 when it is a
+// regular file that can be opened; else stores a short English reason in
+// *reason ("no such file or directory", "is a directory", "is not a regular
+// file", ...) and returns 0.
+VESKQRV_API int VeskQRVCanReadFile(const char* path, std::string* reason);
+
 #endif  // VESK_QRV_DIAGNOSTICS_H_

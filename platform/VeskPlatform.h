@@ -7,6 +7,7 @@
 #define VESK_PLATFORM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,43 @@ namespace vesk::platform {
 // True when a file-system entry (a file, a directory, anything) exists under
 // `path`.
 bool PathExists(const char* path);
+
+// How opening a file for reading ended.
+enum class OpenResult {
+  kOpened,      // a regular file, open
+  kMissing,     // nothing by that name
+  kDirectory,   // a directory
+  kNotRegular,  // a FIFO, a device, a socket: nothing with a size to read
+  kDenied,      // the system refuses access
+  kFailed,      // any other failure
+};
+
+// One regular file, open for reading. What kind of file it is comes from
+// the open handle itself, so the file that is read is the file that was
+// checked; and opening never waits, so that a FIFO with no writer cannot
+// hold up the caller.
+class InputFile {
+ public:
+  InputFile() noexcept = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  // Closes the file.
+  ~InputFile();
+
+  // Opens `path` and keeps it open only when it is a regular file.
+  OpenResult Open(const char* path) noexcept;
+
+  // The size of the file when it was opened.
+  std::uint64_t Size() const noexcept { return m_size; }
+
+  // Reads up to `size` bytes into `buffer`: the number read, 0 at the end
+  // of the file, or -1 when reading fails.
+  std::ptrdiff_t Read(char* buffer, std::size_t size) noexcept;
+
+ private:
+  std::intptr_t m_handle = -1;  // a descriptor or a HANDLE; -1 when closed
+  std::uint64_t m_size = 0;
+};
 
 // The process multibyte code page: the one set through SetProcessCodePage,
 // else the platform's default.

@@ -4,6 +4,7 @@
 
 #include "DocumentData.h"
 #include "SourceMap.h"
+#include "VeskPlatform.h"
 #include "VeskQRVTagImpl.h"
 
 using vesk::qrv::DocumentData;
@@ -50,4 +51,25 @@ int VeskQRVGetLoadError(CVeskQRVDocument1* document, VeskQRVPosition* at,
   *at = error->at;
   *message = error->message;
   return 1;
+}
+
+int VeskQRVCanReadFile(const char* path, std::string* reason) {
+  using vesk::platform::OpenResult;
+  if (reason == nullptr) return 0;
+  if (path == nullptr) {
+    *reason = "no path";
+    return 0;
+  }
+  vesk::platform::InputFile file;
+  switch (file.Open(path)) {
+    case OpenResult::kOpened: return 1;
+    case OpenResult::kMissing: *reason = "no such file or directory"; break;
+    case OpenResult::kDirectory: *reason = "is a directory"; break;
+    case OpenResult::kNotRegular:
+      *reason = "is not a regular file (a FIFO, a device or a socket)";
+      break;
+    case OpenResult::kDenied: *reason = "permission denied"; break;
+    case OpenResult::kFailed: *reason = "cannot be opened"; break;
+  }
+  return 0;
 }

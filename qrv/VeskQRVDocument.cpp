@@ -1,6 +1,7 @@
 // The tag document: reads a file, hands out its root tag.
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "DocumentData.h"
 #include "SourceMap.h"
 #include "TextEncoding.h"
+#include "VeskPlatform.h"
 #include "VeskQRV.h"
 #include "VeskQRVDiagnostics.h"
 #include "VeskQRVTagImpl.h"
@@ -16,45 +18,30 @@
 namespace vesk::qrv {
 namespace {
 
-// Reads the whole file at `path` into *bytes. False when it cannot be
-// opened or read (a directory, for instance), or memory runs out.
+// Reads the regular file at `path` whole into *bytes, by the size it had
+// when it was opened, so that memory is bounded by the file whatever the
+// path names. False when it cannot be opened, is not a regular file (a
+// FIFO, a device, a directory), cannot be read, grows while it is read, or
+// memory runs out.
 bool ReadFile(const char* path, TextBuffer* bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  // The size is only a hint, and only once a first read has shown that this
-  // is a file (a directory opens, then fails to read). The bytes go straight
-  // into the buffer, without a copy through a chunk.
-  constexpr std::size_t kFirstRead = 64 * 1024;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::rewind(file);
-  bool ok = bytes->Reserve(kFirstRead);
+  platform::InputFile file;
+  if (file.Open(path) != platform::OpenResult::kOpened) return false;
+  if (file.Size() >= SIZE_MAX / 2) return false;
+  const auto size = static_cast<std::size_t>(file.Size());
+  // One byte of room past the size, to see whether the file goes on.
+  if (!bytes->Reserve(size + 1)) return false;
   std::size_t filled = 0;
-  while (ok) {
-    if (filled == bytes->capacity()) {
-      // Full: grow only if the file really goes on.
-      const int next = std::fgetc(file);
-      if (next == EOF) break;
-      const std::size_t hint = size > 0 ? static_cast<std::size_t>(size) : 0;
-      if (!bytes->Reserve(hint > filled ? hint : 2 * filled)) {
-        ok = false;
-        break;
-      }
-      bytes->data()[filled++] = static_cast<char>(next);
-      bytes->SetSize(filled);
-    }
-    const std::size_t n = std::fread(bytes->data() + filled, 1,
-                                     bytes->capacity() - filled, file);
-    filled += n;
-    bytes->SetSize(filled);
-    if (std::ferror(file)) {
-      ok = false;
-      break;
-    }
-    if (n == 0 || std::feof(file)) break;
+  while (filled <= size) {
+    const std::ptrdiff_t n = file.Read(bytes->data() + filled, size + 1 - filled);
+    if (n < 0) return false;
+    // The end: where the size said, or before it when the file shrank (the
+    // parser then judges what is there).
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
   }
-  std::fclose(file);
-  return ok;
+  if (filled > size) return false;  // it grew while it was read
+  bytes->SetSize(filled);
+  return true;
 }
 
 // Reads, decodes and parses the file at `path` for a host whose code page

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -336,6 +338,98 @@ TEST(HostileFile, NamedFilesAreNeverOpened) {
   EXPECT_EQ(root->GetMenuText("Relative", kDefault), "&relative;");
   EXPECT_EQ(root->GetMenuText("Inc", kDefault), kDefault);
   EXPECT_EQ(root->GetMenuText("Plain", kDefault), "plain");
+}
+
+// ---------------------------------------------------------------------------
+// Paths that name no regular file. Each load ends, fails with "EVL020" and
+// reads nothing: a FIFO with no writer would block an open for reading,
+// and a device or a FIFO that is fed without end would be read until
+// memory runs out.
+
+// The root's answer to one path.
+struct PathLoad {
+  explicit PathLoad(const std::string& path) : root(new CVeskLocalizeInfo1) {
+    result = root->Initialize(path.c_str());
+  }
+  VeskRef<CVeskLocalizeInfo1> root;
+  int result = 0;
+};
+
+TEST(HostileFile, PathsToNoRegularFileFailWithoutReading) {
+  ScratchDir dir;
+  const std::string silent = dir.path() + "/silent";
+  ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+  // A FIFO with a writer that has filled it and would go on: opened for
+  // reading and writing, so that opening it waits for nobody.
+  const std::string fed = dir.path() + "/fed";
+  ASSERT_EQ(::mkfifo(fed.c_str(), 0600), 0);
+  const int writer = ::open(fed.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string start = "<?xml version=\"1.0\"?><Root><LocalizeInfo><Menu>";
+  EXPECT_EQ(::write(writer, start.data(), start.size()),
+            static_cast<ssize_t>(start.size()));
+  const std::string endless = "<Text ID=\"M\">endless</Text>";
+  while (::write(writer, endless.data(), endless.size()) > 0) {
+  }
+  const std::string directory = dir.path();
+  for (const std::string& path : {silent, fed, directory, std::string("/dev/zero"),
+                                  std::string("/dev/urandom"), std::string("/dev/null")}) {
+    PathLoad load(path);
+    EXPECT_EQ(load.result, 0) << path;
+    EXPECT_EQ(load.root->GetVeskErrorInfo().code, "EVL020") << path;
+    EXPECT_EQ(load.root->GetLocalizeMode(), 0) << path;
+  }
+  // The fed FIFO was never read: its bytes are all still there.
+  std::string drained(start.size(), '\0');
+  EXPECT_EQ(::read(writer, drained.data(), drained.size()),
+            static_cast<ssize_t>(start.size()));
+  EXPECT_EQ(drained, start);
+  ::close(writer);
+}
+
+// A regular file whose size says less than it holds (the files under /proc
+// say 0) is not read on past its size: it fails as a file that grew.
+TEST(HostileFile, FileLongerThanItsSizeFails) {
+  PathLoad load("/proc/self/status");
+  EXPECT_EQ(load.result, 0);
+  EXPECT_EQ(load.root->GetVeskErrorInfo().code, "EVL020");
+}
+
+// A file that another process goes on writing while it is loaded, a
+// complete document first, then comments after it without end. The load
+// reads the file by the size it had when it was opened: it loads, or fails
+// with "EVL020", and returns either way.
+TEST(HostileFile, FileThatGrowsWhileReadLoadsOrFails) {
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<Root><LocalizeInfo><Menu><Text ID=\"M\">menu</Text>"
+      "</Menu></LocalizeInfo></Root>\n";
+  TempFile file(document);
+  std::atomic<bool> done{false};
+  std::atomic<bool> grown{false};
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(file.path(), "ab");
+    if (out == nullptr) return;
+    const std::string comment = "<!-- " + std::string(4000, 'x') + " -->\n";
+    // At most 256 MB, should the load never return.
+    for (int i = 0; i < 65536 && !done; ++i) {
+      std::fwrite(comment.data(), 1, comment.size(), out);
+      std::fflush(out);
+      grown = true;
+    }
+    std::fclose(out);
+  });
+  while (!grown) std::this_thread::yield();
+  for (int round = 0; round < 8; ++round) {
+    VeskRef<CVeskLocalizeInfo1> root(new CVeskLocalizeInfo1);
+    if (root->Initialize(file.path()) == 1) {
+      EXPECT_EQ(root->GetMenuText("M", kDefault), "menu") << round;
+    } else {
+      EXPECT_EQ(root->GetVeskErrorInfo().code, "EVL020") << round;
+      EXPECT_EQ(root->GetLocalizeMode(), 0) << round;
+    }
+  }
+  done = true;
+  writer.join();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The vesklocalize tool, run as a user runs it: its reports, exit codes
 // and JSON.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -176,6 +179,31 @@ TEST(VeskLocalizeTool, ExitCodes) {
     EXPECT_EQ(Tool(k.args).status, k.status) << k.args;
   }
   EXPECT_EQ(Tool("--version").out, "vesklocalize " VESKLOCALIZE_VERSION "\n");
+}
+
+// A FIFO with no writer, a device and a directory are reported as files
+// that cannot be read, at once.
+TEST(VeskLocalizeTool, PathsToNoRegularFileAreReportedWithoutWaiting) {
+  const std::string fifo = ::testing::TempDir() + "vesk-tool-fifo-" +
+                           std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // stderr too; `timeout` turns a wait into a failure.
+  const auto run = [](const std::string& args) {
+    return vesk::test::RunCommand(std::string("LC_ALL=C.UTF-8 timeout 30 '") +
+                                  VESKLOCALIZE_EXE + "' " + args + " 2>&1");
+  };
+  for (const std::string command : {"check", "dump", "show"}) {
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/")}) {
+      const std::string args =
+          command + " '" + path + "'" + (command == "show" ? " menu Open" : "");
+      const Result result = run(args);
+      EXPECT_EQ(result.status, 2) << args;
+      EXPECT_NE(result.out.find("cannot read"), std::string::npos) << args << ": " << result.out;
+    }
+  }
+  const Result result = run("check '" + fifo + "'");
+  EXPECT_NE(result.out.find("is not a regular file"), std::string::npos) << result.out;
+  ::unlink(fifo.c_str());
 }
 
 // dump lists every served key once, ordered by key, with the library's

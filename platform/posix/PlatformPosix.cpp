@@ -1,12 +1,14 @@
 // The POSIX side of the platform interface: stat for the existence test,
-// the LC_CTYPE codeset for the default code page, iconv for conversion,
+// open and fstat for reading a file, the LC_CTYPE codeset for the default code page, iconv for conversion,
 // anonymous mappings for large blocks.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -151,6 +153,62 @@ void ReleasePages(void* block, std::size_t size) noexcept {
 bool PathExists(const char* path) {
   struct stat info;
   return ::stat(path, &info) == 0;
+}
+
+InputFile::~InputFile() {
+  if (m_handle >= 0) ::close(static_cast<int>(m_handle));
+}
+
+OpenResult InputFile::Open(const char* path) noexcept {
+  if (m_handle >= 0) ::close(static_cast<int>(m_handle));
+  m_handle = -1;
+  m_size = 0;
+  // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT:
+      case ENOTDIR: return OpenResult::kMissing;
+      case EACCES:
+      case EPERM: return OpenResult::kDenied;
+      case EISDIR: return OpenResult::kDirectory;
+      default: return OpenResult::kFailed;
+    }
+  }
+  struct stat info;
+  OpenResult result = OpenResult::kOpened;
+  if (::fstat(fd, &info) != 0) {
+    result = OpenResult::kFailed;
+  } else if (S_ISDIR(info.st_mode)) {
+    result = OpenResult::kDirectory;
+  } else if (!S_ISREG(info.st_mode) || info.st_size < 0) {
+    result = OpenResult::kNotRegular;
+  } else {
+    // A regular file: reads may wait for the disk as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      result = OpenResult::kFailed;
+    }
+  }
+  if (result != OpenResult::kOpened) {
+    ::close(fd);
+    return result;
+  }
+  m_handle = fd;
+  m_size = static_cast<std::uint64_t>(info.st_size);
+  return result;
+}
+
+std::ptrdiff_t InputFile::Read(char* buffer, std::size_t size) noexcept {
+  if (m_handle < 0) return -1;
+  // read() hands out at most this much at once on Linux anyway.
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  if (size > kMostAtOnce) size = kMostAtOnce;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(m_handle), buffer, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
 }
 
 int GetProcessCodePage() {

@@ -1,5 +1,6 @@
 // The Win32 side of the platform interface: GetFileAttributesA for the
-// existence test, the C run-time's multibyte code page (_getmbcp/_setmbcp),
+// existence test, CreateFileA and GetFileType for reading a file, the C
+// run-time's multibyte code page (_getmbcp/_setmbcp),
 // MultiByteToWideChar/WideCharToMultiByte for conversion, and VirtualAlloc
 // for large blocks. Code pages are Windows code page numbers throughout, so
 // 932 is Microsoft's Shift_JIS.
@@ -138,6 +139,62 @@ void ReleasePages(void* block, std::size_t /*size*/) noexcept {
 
 bool PathExists(const char* path) {
   return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+InputFile::~InputFile() {
+  if (m_handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+OpenResult InputFile::Open(const char* path) noexcept {
+  if (m_handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+  m_handle = -1;
+  m_size = 0;
+  // Others may go on reading, writing or renaming the file meanwhile, as
+  // they may while the C run-time reads one.
+  HANDLE file = ::CreateFileA(path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return OpenResult::kMissing;
+    }
+    // A directory opens only with backup semantics; asked for without them,
+    // it answers as a refusal.
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return OpenResult::kDirectory;
+    }
+    return error == ERROR_ACCESS_DENIED ? OpenResult::kDenied : OpenResult::kFailed;
+  }
+  // A disk file, not a pipe, a console or a device such as NUL or COM1.
+  LARGE_INTEGER size;
+  OpenResult result = OpenResult::kOpened;
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    result = OpenResult::kNotRegular;
+  } else if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    result = OpenResult::kFailed;
+  }
+  if (result != OpenResult::kOpened) {
+    ::CloseHandle(file);
+    return result;
+  }
+  m_handle = reinterpret_cast<std::intptr_t>(file);
+  m_size = static_cast<std::uint64_t>(size.QuadPart);
+  return result;
+}
+
+std::ptrdiff_t InputFile::Read(char* buffer, std::size_t size) noexcept {
+  if (m_handle == -1) return -1;
+  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  DWORD read = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), buffer,
+                  static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce), &read,
+                  nullptr)) {
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(read);
 }
 
 int GetProcessCodePage() {

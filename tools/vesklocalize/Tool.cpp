@@ -2,11 +2,7 @@
 
 #include "Tool.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace vesktool {
 
@@ -73,13 +69,9 @@ std::string Escaped(std::string_view text) {
 }
 
 std::string UnreadableReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return "is a directory";
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::fclose(file);
-  return "";
+  // Through the tag reader's own open, which never waits on a FIFO.
+  std::string reason;
+  return VeskQRVCanReadFile(path.c_str(), &reason) ? std::string() : reason;
 }
 
 OpenedFile OpenWithPositions(const std::string& path) {
