@@ -1,9 +1,11 @@
-# Install rules: headers flat into <prefix>/include, the three libraries, a
-# CMake package (find_package(VeskLocalize CONFIG)) and vesklocalize.pc.
+# Install rules: the headers into <prefix>/include/VeskLocalize (on the
+# include path of the imported targets and of vesklocalize.pc, so hosts
+# write #include <VeskLocalize.h>), the three libraries, a CMake package
+# (find_package(VeskLocalize CONFIG)) and vesklocalize.pc.
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/VeskLocalize
   FILES_MATCHING PATTERN "*.h")
 
 # Each installed library finds the others beside it, wherever the tree is

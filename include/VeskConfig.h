@@ -3,15 +3,13 @@
 //
 // Each library is built with its VESK*_BUILDING macro defined, which turns
 // its export macro into the exporting form; a host sees the importing form.
-// A static build defines VESK_STATIC for every target and exports nothing.
+// The three are shared libraries (DLLs) only: every module of a host that
+// uses them shares the one localisation root and code page they keep.
 
 #ifndef VESK_CONFIG_H_
 #define VESK_CONFIG_H_
 
-#if defined(VESK_STATIC)
-#  define VESK_EXPORT_ATTR
-#  define VESK_IMPORT_ATTR
-#elif defined(_WIN32)
+#if defined(_WIN32)
 #  define VESK_EXPORT_ATTR __declspec(dllexport)
 #  define VESK_IMPORT_ATTR __declspec(dllimport)
 #else
