@@ -134,7 +134,7 @@ TEST(VeskLocalizeCheck, FilesInOtherEncodingsKeepTheirPositions) {
             path + ":3:24: warning: \"Text\" is cut to 8 bytes (limit 8): "
                    "\"再計算する\" becomes \"再計算す\" [text-cut]\n" +
                 path + ":3:56: error: ID \"F9\" is used again in this sheet's "
-                       "function bar; this entry replaces the one at 3:3 "
+                       "function bar entries; this entry replaces the one at 3:3 "
                        "[duplicate-id]\n");
 }
 

@@ -4,8 +4,9 @@
 
 #include "Check.h"
 
+#include "LocalizeFormat.h"
+
 #include <algorithm>
-#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -47,9 +48,7 @@ std::string Where(const VeskQRVPosition& at) {
   return std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
-// The sections of a file's top element whose first one alone is read.
-constexpr const char* kTextSections[] = {"Menu", "Message", "NamedText"};
-constexpr const char* kRegistries[] = {"Book", "Sheet", "Dialog"};
+namespace format = vesk::format;
 
 class Checker {
  public:
@@ -109,7 +108,7 @@ class Checker {
     bool found = false;
     for (TagRef& child : Children(root)) {
       const std::string name = child->GetName();
-      if (name == "LocalizeInfo") {
+      if (name == format::kInfoElement) {
         if (found) {
           Ignored(child.Get(), "section-not-read",
                   "a second \"LocalizeInfo\" element is never read");
@@ -118,37 +117,27 @@ class Checker {
         found = true;
         WalkInfo(child.Get());
       } else {
-        NearMiss(child.Get(), name, {"LocalizeInfo"});
+        NearMiss(child.Get(), name, {format::kInfoElement});
       }
     }
     return found;
   }
 
   void WalkInfo(CVeskQRVTag1* info) {
-    std::map<std::string, VeskQRVPosition> registries[3];
+    std::map<std::string, std::map<std::string, VeskQRVPosition>> registries;
     std::map<std::string, VeskQRVPosition> seenSection;
+    std::vector<std::string_view> known;
+    for (const format::Part& part : format::kParts) Known(&known, part.record);
     for (TagRef& child : Children(info)) {
       CVeskQRVTag1* tag = child.Get();
       const std::string name = child->GetName();
-      int registry = -1;
-      for (int i = 0; i < 3; ++i) {
-        if (name == kRegistries[i]) registry = i;
-      }
-      if (registry >= 0) {
-        Duplicate(tag, registries[registry],
-                  std::string("the ") + name + " elements");
-        if (registry == 0) WalkBook(tag);
-        if (registry == 1) WalkSheet(tag);
-        if (registry == 2) WalkDialog(tag);
+      if (!format::IsRecord(name)) {
+        NearMiss(tag, name, known);
         continue;
       }
-      const char* section = nullptr;
-      for (const char* s : kTextSections) {
-        if (name == s) section = s;
-      }
-      if (section == nullptr) {
-        NearMiss(tag, name, {"Book", "Sheet", "Dialog", "Menu", "Message",
-                             "NamedText"});
+      if (!format::IsTextSection(name)) {
+        Duplicate(tag, registries[name], "the " + name + " elements");
+        WalkRecord(tag, name);
         continue;
       }
       auto first = seenSection.find(name);
@@ -161,84 +150,79 @@ class Checker {
         continue;
       }
       seenSection.emplace(name, PositionOf(tag));
-      WalkTextSection(tag);
+      WalkRecord(tag, name);
     }
   }
 
-  void WalkTextSection(CVeskQRVTag1* section) {
-    std::map<std::string, VeskQRVPosition> ids;
-    for (TagRef& child : Children(section)) {
+  static void Known(std::vector<std::string_view>* names, std::string_view name) {
+    if (!name.empty() &&
+        std::find(names->begin(), names->end(), name) == names->end()) {
+      names->push_back(name);
+    }
+  }
+
+  // A record or a text section: the parts the format table places in it.
+  void WalkRecord(CVeskQRVTag1* record, const std::string& recordName) {
+    const bool dialog = recordName == "Dialog";
+    std::vector<std::string_view> known;
+    for (const format::Part& part : format::kParts) {
+      if (part.record != recordName) continue;
+      Known(&known, part.place == format::Place::kRecordChild ? part.child
+                                                              : part.entry);
+    }
+    if (dialog) {
+      for (const vesk::ControlType& type : vesk::ControlTypes()) {
+        known.push_back(type.name);
+      }
+    }
+    std::map<std::string, std::map<std::string, VeskQRVPosition>> entries;
+    std::vector<std::string> ownSeen;
+    for (TagRef& child : Children(record)) {
+      CVeskQRVTag1* tag = child.Get();
       const std::string name = child->GetName();
-      if (name != "Text") {
-        NearMiss(child.Get(), name, {"Text"});
+      const vesk::ControlType* type =
+          dialog ? vesk::FindControlType(name) : nullptr;
+      if (type != nullptr) {
+        Duplicate(tag, entries["\x01control"], "this dialog's controls");
+        WalkControl(tag, *type);
         continue;
       }
-      Duplicate(child.Get(), ids, "this section");
-      Text(child.Get(), "Text", 0);
-    }
-  }
-
-  void WalkBook(CVeskQRVTag1* book) {
-    bool caption = false;
-    std::map<std::string, VeskQRVPosition> tabs;
-    for (TagRef& child : Children(book)) {
-      const std::string name = child->GetName();
-      if (name == "Caption") {
-        if (!caption) Text(child.Get(), "Caption", 0);
-        caption = true;
-      } else if (name == "Sheet") {
-        Duplicate(child.Get(), tabs, "this book's tabs");
-        Texts(child.Get(), {{"Text", 0}}, {});
-      } else {
-        NearMiss(child.Get(), name, {"Caption", "Sheet"});
+      const format::Part* own = nullptr;
+      const format::Part* entry = nullptr;
+      for (const format::Part& part : format::kParts) {
+        if (part.record != recordName) continue;
+        if (part.place == format::Place::kRecordChild && part.child == name) {
+          own = &part;
+        }
+        if (part.entry == name && entry == nullptr) entry = &part;
       }
-    }
-  }
-
-  void WalkSheet(CVeskQRVTag1* sheet) {
-    std::map<std::string, VeskQRVPosition> buttons, menus, bars;
-    for (TagRef& child : Children(sheet)) {
-      CVeskQRVTag1* tag = child.Get();
-      const std::string name = child->GetName();
-      if (name == "ToolButton") {
-        Duplicate(tag, buttons, "this sheet's tool buttons");
-        Texts(tag, {{"Text", 0}, {"ToolTip", 0}}, {});
-      } else if (name == "FunctionMenu") {
-        Duplicate(tag, menus, "this sheet's function menu");
-        Texts(tag, {{"Text", vesk::kFunctionMenuLimit}}, {"ToolTip"});
-      } else if (name == "FunctionBar") {
-        Duplicate(tag, bars, "this sheet's function bar");
-        Texts(tag, {{"Text", vesk::kFunctionBarLimit}, {"ToolTip", 0}}, {});
-      } else {
-        NearMiss(tag, name, {"ToolButton", "FunctionMenu", "FunctionBar"});
-      }
-    }
-  }
-
-  void WalkDialog(CVeskQRVTag1* dialog) {
-    bool caption = false;
-    std::map<std::string, VeskQRVPosition> controls, functions;
-    std::vector<std::string_view> known = {"Caption", "Function"};
-    for (const vesk::ControlType& type : vesk::ControlTypes()) {
-      known.push_back(type.name);
-    }
-    for (TagRef& child : Children(dialog)) {
-      CVeskQRVTag1* tag = child.Get();
-      const std::string name = child->GetName();
-      if (const vesk::ControlType* type = vesk::FindControlType(name)) {
-        Duplicate(tag, controls, "this dialog's controls");
-        WalkControl(tag, *type);
-      } else if (name == "Function") {
-        Duplicate(tag, functions, "this dialog's functions");
-        Texts(tag, {{"Text", vesk::kFunctionTextLimit}, {"ToolTip", 0}}, {});
-      } else if (name == "Caption") {
-        if (!caption) Text(tag, "Caption", 0);
-        caption = true;
+      if (own != nullptr) {
+        if (std::find(ownSeen.begin(), ownSeen.end(), name) == ownSeen.end()) {
+          ownSeen.push_back(name);
+          Text(tag, name, own->limit);
+        }
+      } else if (entry != nullptr && entry->place == format::Place::kSectionText) {
+        Duplicate(tag, entries[name], "this section");
+        Text(tag, name, entry->limit);
+      } else if (entry != nullptr) {
+        Duplicate(tag, entries[name],
+                  "this " + std::string(entry->recordNoun) + "'s " +
+                      Plural(entry->entryNoun));
+        Texts(tag, recordName, name);
       } else {
         NearMiss(tag, name, known);
-        NestedControls(tag);
+        if (dialog) NestedControls(tag);
       }
     }
+  }
+
+  static std::string Plural(std::string_view noun) {
+    std::string plural(noun);
+    if (!plural.empty() && plural.back() == 'y') {
+      plural.back() = 'i';
+      return plural + "es";
+    }
+    return plural + "s";
   }
 
   void WalkControl(CVeskQRVTag1* control, const vesk::ControlType& type) {
@@ -328,40 +312,37 @@ class Checker {
                 "controls are read as direct children of \"Dialog\"");
   }
 
-  struct TextChild {
-    const char* name;
-    std::size_t limit;  // 0 for a text that is never cut
-  };
-
-  // The texts an element holds, first of each name; `ignored` are children
-  // this element does not read.
-  void Texts(CVeskQRVTag1* element, std::initializer_list<TextChild> texts,
-             std::initializer_list<const char*> ignored) {
+  // The texts an entry holds, first of each name, as the format table
+  // lists them for the entry `entryName` of `recordName`.
+  void Texts(CVeskQRVTag1* element, const std::string& recordName,
+             const std::string& entryName) {
+    std::vector<const format::Part*> parts;
     std::vector<std::string_view> names;
-    for (const TextChild& t : texts) names.push_back(t.name);
-    unsigned seen = 0;
+    for (const format::Part& part : format::kParts) {
+      if (part.record == recordName && part.entry == entryName) {
+        parts.push_back(&part);
+        names.push_back(part.child);
+      }
+    }
+    std::vector<std::string> seen;
     for (TagRef& child : Children(element)) {
       const std::string name = child->GetName();
-      unsigned bit = 1;
-      const TextChild* match = nullptr;
-      for (const TextChild& t : texts) {
-        if (name == t.name) {
-          match = &t;
-          break;
+      auto match = std::find(names.begin(), names.end(), name);
+      if (match != names.end()) {
+        if (std::find(seen.begin(), seen.end(), name) == seen.end()) {
+          Text(child.Get(), name, parts[match - names.begin()]->limit);
+          seen.push_back(name);
         }
-        bit <<= 1;
-      }
-      if (match != nullptr) {
-        if ((seen & bit) == 0) Text(child.Get(), name, match->limit);
-        seen |= bit;
         continue;
       }
-      bool isIgnored = false;
-      for (const char* i : ignored) isIgnored = isIgnored || name == i;
-      if (isIgnored) {
+      bool unread = false;
+      for (const format::UnreadChild& u : format::kUnreadChildren) {
+        unread = unread || (u.record == recordName && u.entry == entryName &&
+                            u.child == name);
+      }
+      if (unread) {
         Ignored(child.Get(), "tooltip-not-read",
-                "\"" + name + "\" is not read under \"" +
-                    element->GetName() + "\"");
+                "\"" + name + "\" is not read under \"" + entryName + "\"");
       } else {
         NearMiss(child.Get(), name, names);
       }

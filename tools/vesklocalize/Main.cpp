@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <algorithm>
 
 #include "Check.h"
 #include "Served.h"
@@ -105,52 +106,75 @@ bool Load(const std::string& file, int codePage, ServedFile* served) {
 int RunDump(const std::string& file, int codePage, const std::string& format) {
   ServedFile served;
   if (!Load(file, codePage, &served)) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(served);
   if (format == "json") {
     json entries = json::array();
-    for (const ServedEntry& e : served.entries) {
-      entries.push_back(
-          {{"section", e.section}, {"key", e.key}, {"value", e.value}});
+    for (const ServedPart* p : parts) {
+      if (p->Unset()) continue;
+      entries.push_back({{"section", p->part->kind},
+                         {"key", p->key},
+                         {"value", p->served},
+                         {"line", p->at.line},
+                         {"column", p->at.column}});
     }
     PrintJson({{"file", FromTerminal(file)},
                {"codepage", codePage},
                {"entries", entries}});
     return kExitClean;
   }
-  for (const ServedEntry& e : served.entries) {
-    Print(e.key + " = " + Escaped(e.value) + "\n");
+  std::string out;
+  for (const ServedPart* p : parts) {
+    if (p->Unset()) continue;
+    out += p->key + " = " + Escaped(p->served) + "\n";
   }
+  Print(out);
   return kExitClean;
 }
 
-// The kinds `show` knows, as named on its command line and in keys.
-const std::map<std::string, std::string>& ShowKinds() {
-  static const std::map<std::string, std::string> kinds = {
-      {"book", "Book"},       {"sheet", "Sheet"},     {"dialog", "Dialog"},
-      {"menu", "Menu"},       {"message", "Message"}, {"namedtext", "NamedText"}};
-  return kinds;
+// The record or section `show` names ("dialog", "namedtext"), matched
+// without case against the format's own element names; "" when none.
+std::string ShowRecord(const std::string& kind) {
+  for (const vesk::format::Part& part : vesk::format::kParts) {
+    if (VeskEqualsIgnoringAsciiCase(kind, part.record)) {
+      return std::string(part.record);
+    }
+  }
+  return "";
 }
 
-int RunShow(const std::string& file, int codePage, std::string kind,
-            const std::string& id, const std::string& part) {
-  for (char& c : kind) c = static_cast<char>(std::tolower(c));
-  auto found = ShowKinds().find(kind);
-  if (!kind.empty() && found == ShowKinds().end()) {
-    PrintError("vesklocalize show: unknown kind \"" + kind +
-               "\"; use book, sheet, dialog, menu, message or namedtext\n");
+std::string ShowKinds() {
+  std::string names;
+  std::vector<std::string_view> seen;
+  for (const vesk::format::Part& part : vesk::format::kParts) {
+    if (std::find(seen.begin(), seen.end(), part.record) != seen.end()) continue;
+    seen.push_back(part.record);
+    std::string lower(part.record);
+    for (char& c : lower) c = VeskAsciiLower(c);
+    names += names.empty() ? lower : ", " + lower;
+  }
+  return names;
+}
+
+int RunShow(const std::string& file, int codePage, const std::string& kind,
+            const std::string& id, const std::string& entry) {
+  const std::string name = ShowRecord(kind);
+  if (!kind.empty() && name.empty()) {
+    PrintError("vesklocalize show: unknown kind \"" + kind + "\"; use " +
+               ShowKinds() + "\n");
     return kExitUsage;
   }
   ServedFile served;
   if (!Load(file, codePage, &served)) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(served);
   if (kind.empty()) {
     // An overview: each record and text section with how much it serves.
     std::map<std::string, int> counts;
     std::vector<std::string> order;
-    for (const ServedEntry& e : served.entries) {
-      std::string top = e.key.substr(0, e.key.find('.'));
-      if (e.section == "menu" || e.section == "message" ||
-          e.section == "named text") {
-        top = top.substr(0, top.find('['));
-      }
+    for (const ServedPart* p : parts) {
+      if (p->Unset()) continue;
+      std::string top = vesk::format::HasRecordId(*p->part)
+                            ? p->key.substr(0, p->key.find('.'))
+                            : std::string(p->part->record);
       if (counts[top]++ == 0) order.push_back(top);
     }
     for (const std::string& top : order) {
@@ -158,38 +182,38 @@ int RunShow(const std::string& file, int codePage, std::string kind,
     }
     return kExitClean;
   }
-  const std::string& name = found->second;
-  const bool textSection = kind == "menu" || kind == "message" || kind == "namedtext";
+  const bool textSection = vesk::format::IsTextSection(name);
   std::string prefix = name + "[";
-  if (!id.empty()) prefix += Escaped(id) + "]";
+  if (!id.empty()) prefix += KeyId(id) + "]";
   int shown = 0;
-  const bool control = kind == "dialog" && !id.empty() && !part.empty();
+  const bool control = name == "Dialog" && !id.empty() && !entry.empty();
   if (control) {
-    // All five values a host reads from the control, set or not.
-    const std::string key = "Control[" + Escaped(part) + "].";
-    for (auto& [field, value] :
-         ControlAsServed(served.root.Get(), Convert(id, VESK_CP_UTF8, codePage),
-                         Convert(part, VESK_CP_UTF8, codePage), codePage)) {
-      Print(key + field + ": " + Escaped(value) + "\n");
+    // All values a host reads from the control, set or not.
+    for (const vesk::format::Part& part : vesk::format::kParts) {
+      if (part.place != vesk::format::Place::kControlChild) continue;
+      Print("Control[" + KeyId(entry) + "]." + std::string(part.child) + ": " +
+            Escaped(AskLibrary(served, part, id, entry)) + "\n");
     }
   }
-  for (const ServedEntry& e : served.entries) {
-    if (e.key.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string rest = e.key.substr(id.empty() ? 0 : prefix.size());
+  for (const ServedPart* p : parts) {
+    if (p->Unset() || p->key.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = p->key.substr(id.empty() ? 0 : prefix.size());
     if (!rest.empty() && rest[0] == '.') rest.erase(0, 1);
-    if (!part.empty() &&
-        rest.find("[" + Escaped(part) + "]") == std::string::npos) {
+    if (!entry.empty() &&
+        rest.find("[" + KeyId(entry) + "]") == std::string::npos) {
       continue;
     }
     ++shown;
-    if (control && e.section == "control") continue;  // shown above
-    Print((rest.empty() ? std::string() : rest + ": ") + Escaped(e.value) +
+    if (control && p->part->place == vesk::format::Place::kControlChild) {
+      continue;  // shown above
+    }
+    Print((rest.empty() ? std::string() : rest + ": ") + Escaped(p->served) +
           "\n");
   }
   if (shown == 0) {
     std::string what = id.empty() ? "no " + name + " texts"
                                   : "no text for " + name + " \"" + id + "\"" +
-                                        (part.empty() ? "" : " \"" + part + "\"");
+                                        (entry.empty() ? "" : " \"" + entry + "\"");
     PrintError("vesklocalize show: " + what + " in " + FromTerminal(file) +
                (textSection || id.empty()
                     ? "; the host keeps its own texts\n"
@@ -209,30 +233,33 @@ int RunDiff(const std::string& base, const std::string& translation,
   }
   auto keys = [](const ServedFile& f) {
     std::map<std::string, std::string> keyed;  // key -> section
-    for (const ServedEntry& e : f.entries) keyed.emplace(e.key, e.section);
+    for (const ServedPart& p : f.parts) {
+      if (!p.Unset()) keyed.emplace(p.key, p.part->kind);
+    }
     return keyed;
   };
   const auto baseKeys = keys(baseFile), translationKeys = keys(translationFile);
   auto report = [](const std::map<std::string, std::string>& from,
                    const std::map<std::string, std::string>& other,
                    const std::string& title) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const std::string& section : SectionOrder()) {
-      for (const auto& [key, keySection] : from) {
-        if (keySection == section && other.count(key) == 0) {
-          lines.emplace_back(section, key);
-        }
+    std::map<std::string, std::vector<std::string>> bySection;
+    std::size_t count = 0;
+    for (const auto& [key, section] : from) {
+      if (other.count(key) == 0) {
+        bySection[section].push_back(key);
+        ++count;
       }
     }
-    if (lines.empty()) return 0;
-    Print(title + " (" + std::to_string(lines.size()) + "):\n");
-    std::string current;
-    for (const auto& [section, key] : lines) {
-      if (section != current) Print("  " + section + ":\n");
-      current = section;
-      Print("    " + key + "\n");
+    if (count == 0) return 0;
+    std::string out = title + " (" + std::to_string(count) + "):\n";
+    for (const std::string& section : SectionOrder()) {
+      auto found = bySection.find(section);
+      if (found == bySection.end()) continue;
+      out += "  " + section + ":\n";
+      for (const std::string& key : found->second) out += "    " + key + "\n";
     }
-    return static_cast<int>(lines.size());
+    Print(out);
+    return static_cast<int>(count);
   };
   const std::string b = FromTerminal(base), t = FromTerminal(translation);
   const int missing =
@@ -293,7 +320,7 @@ int main(int argc, char** argv) {
       "show", "Show what the library serves, as a host sees it");
   show->add_option("FILE", file, "Localisation file")->required();
   show->add_option("KIND", kind,
-                   "book, sheet, dialog, menu, message or namedtext");
+                   ShowKinds());
   show->add_option("ID", id, "The ID of the record or text");
   show->add_option("PART", part,
                    "A control or function of a dialog, a tab of a book, an "

@@ -1,228 +1,337 @@
-// What the library serves: the tag reader names the keys, the library
-// answers for each.
+// What the library serves: the tag reader finds the parts the format table
+// names, the library answers for each. One pass over each element's
+// children, so that a walk costs in proportion to the file.
 
 #include "Served.h"
 
 #include <algorithm>
-#include <map>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unordered_map>
+
+#include "TextEncoding.h"
 
 namespace vesktool {
 namespace {
 
-std::string DirectionName(VESKLOCALIZE_DIRECTION_TYPE direction) {
-  for (const vesk::DirectionKeyword& keyword : vesk::DirectionKeywords()) {
-    if (keyword.direction == direction) return keyword.name;
+namespace format = vesk::format;
+
+// The file as written, to turn the tag reader's lines and columns into byte
+// offsets of the values.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    m_bytes = text.str();
+    const vesk::qrv::DetectedEncoding detected =
+        vesk::qrv::DetectEncoding(m_bytes);
+    m_codePage = detected.codePage;
+    if (m_codePage == VESK_CP_UTF16LE || m_codePage == VESK_CP_UTF16BE) {
+      m_codePage = 0;  // its markup is not in single bytes
+    }
+    m_info = m_codePage != 0 ? VeskGetCodePageInfo(m_codePage) : nullptr;
+    m_lineStarts.push_back(detected.bomSize);
+    for (std::size_t i = detected.bomSize; i < m_bytes.size(); ++i) {
+      if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') {
+        ++i;
+      }
+      if (m_bytes[i] == '\r' || m_bytes[i] == '\n') m_lineStarts.push_back(i + 1);
+    }
   }
-  return std::to_string(static_cast<int>(direction));
+
+  // The value of the element starting at `at`: after its start tag to its
+  // end tag; both at its "/>" when it is self-closing.
+  bool ValueSpan(const VeskQRVPosition& at, std::size_t* begin,
+                 std::size_t* end) const {
+    std::size_t i = Offset(at);
+    if (i == std::string::npos || m_bytes[i] != '<') return false;
+    i = EndOfTag(i);
+    if (i == std::string::npos) return false;
+    if (m_bytes[i - 1] == '/') {
+      *begin = *end = i - 1;
+      return true;
+    }
+    *begin = i + 1;
+    int depth = 0;
+    for (std::size_t k = *begin; k < m_bytes.size(); k = Next(k)) {
+      if (m_bytes[k] != '<') continue;
+      if (Starts(k, "<!--")) {
+        k = Skip(k, "-->");
+      } else if (Starts(k, "<![CDATA[")) {
+        k = Skip(k, "]]>");
+      } else if (Starts(k, "<?")) {
+        k = Skip(k, "?>");
+      } else if (Starts(k, "</")) {
+        if (depth == 0) {
+          *end = k;
+          return true;
+        }
+        --depth;
+        k = EndOfTag(k);
+      } else {
+        k = EndOfTag(k);
+        if (k != std::string::npos && m_bytes[k - 1] != '/') ++depth;
+      }
+      if (k == std::string::npos) return false;
+    }
+    return false;
+  }
+
+ private:
+  std::size_t Offset(const VeskQRVPosition& at) const {
+    if (m_info == nullptr || at.line < 1 ||
+        static_cast<std::size_t>(at.line) > m_lineStarts.size()) {
+      return std::string::npos;
+    }
+    std::size_t i = m_lineStarts[static_cast<std::size_t>(at.line) - 1];
+    for (int column = 1; column < at.column && i < m_bytes.size(); ++column) {
+      i = Next(i);
+    }
+    return i < m_bytes.size() ? i : std::string::npos;
+  }
+
+  std::size_t Next(std::size_t i) const {
+    return i + std::max<std::size_t>(
+                   1, VeskGetCharLength(*m_info, m_bytes.data(), m_bytes.size(), i));
+  }
+
+  bool Starts(std::size_t i, std::string_view text) const {
+    return m_bytes.compare(i, text.size(), text) == 0;
+  }
+
+  // The last byte of `end` found at or after `i`, or npos.
+  std::size_t Skip(std::size_t i, std::string_view end) const {
+    const std::size_t found = m_bytes.find(end, i);
+    return found == std::string::npos ? found : found + end.size() - 1;
+  }
+
+  // The ">" that ends the tag starting at `i`, quoted attribute values
+  // passed over; npos when there is none.
+  std::size_t EndOfTag(std::size_t i) const {
+    char quote = 0;
+    for (; i < m_bytes.size(); i = Next(i)) {
+      const char c = m_bytes[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        return i;
+      }
+    }
+    return std::string::npos;
+  }
+
+  std::string m_bytes;
+  int m_codePage = 0;
+  const VeskCodePageInfo* m_info = nullptr;
+  std::vector<std::size_t> m_lineStarts;
+};
+
+// For each child of a list, whether it is the one of its ID that the library
+// keeps: the last. `group` names the table the child files into ("" for a
+// child that files nowhere).
+template <class GroupOf>
+std::vector<bool> LastOfEachId(const std::vector<TagRef>& children,
+                               GroupOf group) {
+  std::vector<bool> last(children.size(), false);
+  std::unordered_map<std::string, std::size_t> lastIndex;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::string g = group(children[i].Get());
+    if (g.empty()) continue;
+    lastIndex[g + '\0' + children[i]->GetAttr("ID")] = i;
+  }
+  for (const auto& [id, index] : lastIndex) last[index] = true;
+  return last;
 }
 
 class Collector {
  public:
-  Collector(CVeskLocalizeInfo1* root, int codePage)
-      : m_root(root), m_codePage(codePage) {}
+  Collector(ServedFile* file, const FileBytes& bytes)
+      : m_file(file), m_bytes(bytes) {}
 
   void Walk(CVeskQRVTag1* info) {
-    // A later element with an ID already filed replaces the earlier one, so
-    // the last element of each ID is the one served.
-    std::map<std::string, TagRef> books, sheets, dialogs;
-    bool sectionSeen[3] = {false, false, false};
-    static const char* const kSections[] = {"Menu", "Message", "NamedText"};
-    for (TagRef& child : Children(info)) {
-      const std::string name = child->GetName();
-      if (name == "Book") {
-        books[child->GetAttr("ID")] = std::move(child);
-      } else if (name == "Sheet") {
-        sheets[child->GetAttr("ID")] = std::move(child);
-      } else if (name == "Dialog") {
-        dialogs[child->GetAttr("ID")] = std::move(child);
-      } else {
-        for (int i = 0; i < 3; ++i) {
-          if (name == kSections[i] && !sectionSeen[i]) {
-            sectionSeen[i] = true;
-            TextSection(i, child.Get());
-          }
+    std::vector<TagRef> children = Children(info);
+    const std::vector<bool> last =
+        LastOfEachId(children, [](CVeskQRVTag1* tag) {
+          const std::string name = tag->GetName();
+          return format::IsRecord(name) && !format::IsTextSection(name) ? name
+                                                                         : "";
+        });
+    std::vector<std::string> sectionsSeen;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      CVeskQRVTag1* tag = children[i].Get();
+      const std::string name = tag->GetName();
+      if (format::IsTextSection(name)) {
+        if (std::find(sectionsSeen.begin(), sectionsSeen.end(), name) !=
+            sectionsSeen.end()) {
+          continue;  // only the first section of a name is read
         }
+        sectionsSeen.push_back(name);
+        Record(tag, name, "");
+      } else if (last[i]) {
+        Record(tag, name, tag->GetAttr("ID"));
       }
     }
-    for (auto& [id, tag] : books) Book(id, tag.Get());
-    for (auto& [id, tag] : sheets) Sheet(id, tag.Get());
-    for (auto& [id, tag] : dialogs) Dialog(id, tag.Get());
-  }
-
-  std::vector<ServedEntry> Take() {
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const ServedEntry& a, const ServedEntry& b) {
-                return a.key < b.key;
-              });
-    return std::move(m_entries);
   }
 
  private:
-  // The IDs of the children named `name`, each once.
-  static std::vector<std::string> Ids(CVeskQRVTag1* tag, const char* name) {
-    std::vector<std::string> ids;
-    const int count = tag->GetTagCount(name);
-    for (int i = 0; i < count; ++i) {
-      TagRef child;
-      if (!tag->GetTag(name, i, child.Receive())) continue;
-      std::string id = child->GetAttr("ID");
-      if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
-        ids.push_back(std::move(id));
-      }
-    }
-    return ids;
-  }
-
-  std::string Part(const char* kind, const std::string& id) {
-    return std::string(kind) + "[" +
-           Escaped(Convert(id, m_codePage, VESK_CP_UTF8)) + "]";
-  }
-
-  void Add(const char* section, std::string key, const std::string& value) {
-    if (value.empty()) return;
-    m_entries.push_back(
-        {section, std::move(key), Convert(value, m_codePage, VESK_CP_UTF8)});
-  }
-
-  void TextSection(int which, CVeskQRVTag1* section) {
-    static const char* const kKinds[] = {"Menu", "Message", "NamedText"};
-    static const char* const kNames[] = {"menu", "message", "named text"};
-    for (const std::string& id : Ids(section, "Text")) {
-      const std::string& text =
-          which == 0   ? m_root->GetMenuText(id.c_str(), "")
-          : which == 1 ? m_root->GetMessageText(id.c_str(), "")
-                       : m_root->GetNamedText(id.c_str(), "");
-      Add(kNames[which], Part(kKinds[which], id), text);
-    }
-  }
-
-  void Book(const std::string& id, CVeskQRVTag1* tag) {
-    VeskRef<CVeskLocalizeInfoBook1> book;
-    m_root->GetBook(id.c_str(), book.Receive());
-    if (!book) return;
-    const std::string prefix = Part("Book", id);
-    Add("book", prefix + ".Caption", book->GetCaption());
-    for (const std::string& tab : Ids(tag, "Sheet")) {
-      Add("book tab", prefix + "." + Part("Tab", tab),
-          book->GetSheetTagName(tab.c_str()));
-    }
-  }
-
-  void Sheet(const std::string& id, CVeskQRVTag1* tag) {
-    VeskRef<CVeskLocalizeInfoSheet1> sheet;
-    m_root->GetSheet(id.c_str(), sheet.Receive());
-    if (!sheet) return;
-    const std::string prefix = Part("Sheet", id) + ".";
-    for (const std::string& entry : Ids(tag, "ToolButton")) {
-      const std::string key = prefix + Part("ToolButton", entry);
-      Add("sheet entry", key + ".Text", sheet->GetToolButtonText(entry.c_str()));
-      Add("sheet entry", key + ".ToolTip",
-          sheet->GetToolButtonToolTip(entry.c_str()));
-    }
-    for (const std::string& entry : Ids(tag, "FunctionMenu")) {
-      Add("sheet entry", prefix + Part("FunctionMenu", entry) + ".Text",
-          sheet->GetFunctionMenuText(entry.c_str()));
-    }
-    for (const std::string& entry : Ids(tag, "FunctionBar")) {
-      const std::string key = prefix + Part("FunctionBar", entry);
-      Add("sheet entry", key + ".Text", sheet->GetFunctionBarText(entry.c_str()));
-      Add("sheet entry", key + ".ToolTip",
-          sheet->GetFunctionBarToolTip(entry.c_str()));
-    }
-  }
-
-  void Dialog(const std::string& id, CVeskQRVTag1* tag) {
-    VeskRef<CVeskLocalizeInfoDialog1> dialog;
-    m_root->GetDialog(id.c_str(), dialog.Receive());
-    if (!dialog) return;
-    const std::string prefix = Part("Dialog", id);
-    Add("dialog", prefix + ".Caption", dialog->GetCaption());
-    std::vector<std::string> controls;
-    for (TagRef& child : Children(tag)) {
-      if (vesk::FindControlType(child->GetName()) == nullptr) continue;
-      std::string control = child->GetAttr("ID");
-      if (std::find(controls.begin(), controls.end(), control) ==
-          controls.end()) {
-        controls.push_back(std::move(control));
-      }
-    }
-    for (const std::string& control : controls) {
-      const std::string key = prefix + "." + Part("Control", control) + ".";
-      for (auto& [field, value] :
-           ControlAsServed(m_root, id, control, m_codePage)) {
-        // What a new, empty record answers is no localised value.
-        if (value.empty() || (field == "FontSize" && value == "0") ||
-            (field == "Direction" && value == "Normal")) {
-          continue;
+  // The parts of one record element (or text section).
+  void Record(CVeskQRVTag1* record, const std::string& name,
+              const std::string& id) {
+    std::vector<TagRef> children = Children(record);
+    const std::vector<bool> last =
+        LastOfEachId(children, [&](CVeskQRVTag1* tag) -> std::string {
+          const std::string child = tag->GetName();
+          if (vesk::FindControlType(child) != nullptr && name == "Dialog") {
+            return "\x01control";  // all types share one table
+          }
+          for (const format::Part& part : format::kParts) {
+            if (part.record == name && part.entry == child) return child;
+          }
+          return "";
+        });
+    std::vector<std::string_view> ownSeen;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      CVeskQRVTag1* tag = children[i].Get();
+      const std::string child = tag->GetName();
+      const vesk::ControlType* type =
+          name == "Dialog" ? vesk::FindControlType(child) : nullptr;
+      for (const format::Part& part : format::kParts) {
+        if (part.record != name) continue;
+        switch (part.place) {
+          case format::Place::kRecordChild:
+            if (part.child == child &&
+                std::find(ownSeen.begin(), ownSeen.end(), part.child) ==
+                    ownSeen.end()) {
+              ownSeen.push_back(part.child);
+              Emit(part, id, "", child, tag);
+            }
+            break;
+          case format::Place::kSectionText:
+            if (part.entry == child && last[i]) {
+              Emit(part, "", tag->GetAttr("ID"), child, tag);
+            }
+            break;
+          case format::Place::kEntryChild:
+            if (part.entry == child && last[i]) {
+              TagRef value = FirstChild(tag, std::string(part.child).c_str());
+              if (value) Emit(part, id, tag->GetAttr("ID"), child, value.Get());
+            }
+            break;
+          case format::Place::kControlChild:
+            if (type != nullptr && (type->fields & part.field) != 0 && last[i]) {
+              TagRef value = FirstChild(tag, std::string(part.child).c_str());
+              if (value) Emit(part, id, tag->GetAttr("ID"), child, value.Get());
+            }
+            break;
         }
-        m_entries.push_back({"control", key + field, value});
       }
-    }
-    for (const std::string& function : Ids(tag, "Function")) {
-      const std::string key = prefix + "." + Part("Function", function);
-      Add("function", key + ".Text", dialog->GetFunctionText(function.c_str()));
-      Add("function", key + ".ToolTip",
-          dialog->GetFunctionToolTip(function.c_str()));
     }
   }
 
-  CVeskLocalizeInfo1* m_root;
-  int m_codePage;
-  std::vector<ServedEntry> m_entries;
+  void Emit(const format::Part& part, const std::string& record,
+            const std::string& entry, const std::string& element,
+            CVeskQRVTag1* value) {
+    ServedPart& p = m_file->parts.emplace_back();
+    p.part = &part;
+    p.record = record;
+    p.entry = entry;
+    p.element = element;
+    p.key = format::KeyPath(part, KeyId(record), KeyId(entry));
+    VeskQRVGetTagPosition(value, &p.at);
+    m_bytes.ValueSpan(p.at, &p.valueBegin, &p.valueEnd);
+    p.raw = value->GetValue();
+    p.served = AskLibrary(*m_file, part, record, entry);
+  }
+
+  ServedFile* m_file;
+  const FileBytes& m_bytes;
 };
 
 }  // namespace
 
 const std::vector<std::string>& SectionOrder() {
-  static const std::vector<std::string> order = {
-      "book",   "book tab", "sheet entry", "dialog",    "control",
-      "function", "menu",   "message",     "named text"};
+  static const std::vector<std::string> order = [] {
+    std::vector<std::string> kinds;
+    for (const format::Part& part : format::kParts) {
+      if (std::find(kinds.begin(), kinds.end(), part.kind) == kinds.end()) {
+        kinds.emplace_back(part.kind);
+      }
+    }
+    return kinds;
+  }();
   return order;
 }
 
-std::vector<std::pair<std::string, std::string>> ControlAsServed(
-    CVeskLocalizeInfo1* root, const std::string& dialogId,
-    const std::string& controlId, int codePage) {
-  std::vector<std::pair<std::string, std::string>> values;
-  VeskRef<CVeskLocalizeInfoDialog1> dialog;
-  root->GetDialog(dialogId.c_str(), dialog.Receive());
-  if (!dialog) return values;
-  VeskRef<CVeskLocalizeInfoControl1> control;
-  dialog->GetControl(controlId.c_str(), control.Receive());
-  if (!control) return values;
-  auto text = [&](const std::string& v) {
-    return Convert(v, codePage, VESK_CP_UTF8);
-  };
-  values.emplace_back("Text", text(control->GetText()));
-  values.emplace_back("ToolTip", text(control->GetToolTip()));
-  values.emplace_back("FontName", text(control->GetFontName()));
-  values.emplace_back("FontSize", std::to_string(control->GetFontSize()));
-  values.emplace_back("Direction", DirectionName(control->GetDirection()));
-  return values;
+std::string KeyId(std::string_view id) {
+  std::string out;
+  for (char c : Escaped(id)) {
+    if (c == '[' || c == ']') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string Describe(const ServedPart& p) {
+  const format::Part& part = *p.part;
+  std::string text(part.recordNoun);
+  if (format::HasRecordId(part)) text += " " + p.record;
+  if (format::HasEntry(part)) {
+    std::string noun(part.entryNoun);
+    if (part.place == format::Place::kControlChild) {
+      for (char c : p.element) {
+        noun += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+    }
+    text += noun.empty() ? ", " + p.entry : ", " + noun + " " + p.entry;
+  }
+  return text + ", " + std::string(part.childNoun);
+}
+
+std::string AskLibrary(const ServedFile& file, const format::Part& part,
+                       std::string_view record, std::string_view entry) {
+  const std::string r = Convert(record, VESK_CP_UTF8, file.codePage);
+  const std::string e = Convert(entry, VESK_CP_UTF8, file.codePage);
+  return Convert(part.serve(file.root.Get(), r.c_str(), e.c_str()),
+                 file.codePage, VESK_CP_UTF8);
+}
+
+std::vector<const ServedPart*> ByKey(const ServedFile& file) {
+  std::vector<const ServedPart*> sorted;
+  sorted.reserve(file.parts.size());
+  for (const ServedPart& p : file.parts) sorted.push_back(&p);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const ServedPart* a, const ServedPart* b) { return a->key < b->key; });
+  return sorted;
 }
 
 ServedFile Serve(const std::string& path, int codePage) {
   ServedFile served;
-  CodePageScope host(codePage);
-  served.root.Reset(new CVeskLocalizeInfo1);
-  if (!served.root->Initialize(path.c_str())) {
-    const VeskErrorInfo& error = served.root->GetVeskErrorInfo();
-    served.error = error.code + " " + Convert(error.message, codePage, VESK_CP_UTF8);
-    return served;
+  served.codePage = codePage;
+  {
+    CodePageScope host(codePage);
+    served.root.Reset(new CVeskLocalizeInfo1);
+    if (!served.root->Initialize(path.c_str())) {
+      const VeskErrorInfo& error = served.root->GetVeskErrorInfo();
+      served.error =
+          error.code + " " + Convert(error.message, codePage, VESK_CP_UTF8);
+      return served;
+    }
   }
-  VeskRef<CVeskQRVTag1> root, info;
-  CVeskBaseClass* created = nullptr;
-  if (!VeskQRVCreateInstance(CIDTAGDOCUMENT_DOCUMENT, &created)) {
-    served.error = "out of memory";
-    return served;
-  }
-  VeskRef<CVeskQRVDocument1> document(static_cast<CVeskQRVDocument1*>(created));
-  if (document->LoadFile(path.c_str()) && document->GetRootTag(root.Receive()) &&
-      root->GetTag("LocalizeInfo", info.Receive())) {
-    Collector collector(served.root.Get(), codePage);
-    collector.Walk(info.Get());
-    served.entries = collector.Take();
-  }
+  // The walk reads names, IDs and values in UTF-8; the library's answers
+  // are in the host code page it loaded under.
+  CodePageScope utf8(VESK_CP_UTF8);
+  OpenedFile opened = OpenWithPositions(path);
+  if (!opened.loaded) return served;
+  TagRef info =
+      FirstChild(opened.root.Get(), std::string(format::kInfoElement).c_str());
+  if (!info) return served;
+  FileBytes bytes(path);
+  Collector(&served, bytes).Walk(info.Get());
   return served;
 }
 

@@ -1,0 +1,99 @@
+// The tool's walk of a file (tools/vesklocalize/Served.h): every part the
+// library serves, once, from the element it serves it from, with its key,
+// its place in the file and the bytes of its value there.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Served.h"
+#include "TestSupport.h"
+
+namespace {
+
+using vesk::test::TempFile;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Expected {
+  const char* key;
+  int line, column;
+  const char* written;  // the value's bytes in the file, shown in UTF-8
+  const char* served;
+};
+
+// Later IDs replace earlier ones, first children count, a second section
+// is not read, a child the control type does not read is not served, and
+// a self-closing element holds an empty value. 表 ends in 0x5C under
+// Shift_JIS.
+constexpr char kFile[] =
+    "<?xml version=\"1.0\" encoding=\"ENCODING\"?>\r\n"
+    "<Root><LocalizeInfo>\r\n"
+    "<Dialog ID=\"D\"><Caption>Old</Caption></Dialog>\r\n"
+    "<Dialog ID=\"D\"><Caption>Find\\n<!-- x --></Caption><Caption>no</Caption>\r\n"
+    "  <Edit ID=\"E\"><Text>unread</Text><ToolTip a=\"x>y\">Tip &amp; 表</ToolTip></Edit>\r\n"
+    "  <Function ID=\"F\"><Text>再計算する</Text><ToolTip/></Function>\r\n"
+    "</Dialog>\r\n"
+    "<Menu><Text ID=\"a\">1</Text><Text ID=\"b\">2</Text><Text ID=\"a\">3</Text></Menu>\r\n"
+    "<Menu><Text ID=\"c\">never</Text></Menu>\r\n"
+    "</LocalizeInfo></Root>\r\n";
+
+const Expected kParts[] = {
+    {"Dialog[D].Caption", 4, 16, "Find\\n<!-- x -->", "Find\\n"},
+    {"Dialog[D].Control[E].ToolTip", 5, 35, "Tip &amp; 表", "Tip & 表"},
+    {"Dialog[D].Function[F].Text", 6, 20, "再計算する", "再計算す"},
+    {"Dialog[D].Function[F].ToolTip", 6, 38, "", ""},
+    {"Menu[b]", 8, 28, "2", "2"},
+    {"Menu[a]", 8, 49, "3", "3"},
+};
+
+void ExpectWalk(const char* encoding, int codePage) {
+  std::string text = kFile;
+  text.replace(text.find("ENCODING"), 8, encoding);
+  std::string bytes;
+  if (codePage == VESK_CP_UTF8) {
+    bytes = text;
+  } else {
+    CVeskCodePageConverter converter;
+    ASSERT_EQ(converter.Open(VESK_CP_UTF8, codePage), 1);
+    ASSERT_EQ(converter.Convert(text, &bytes), 0);
+  }
+  TempFile file(bytes);
+  vesktool::ServedFile served = vesktool::Serve(file.path(), VESK_CP_SHIFT_JIS);
+  ASSERT_EQ(served.error, "") << encoding;
+  ASSERT_EQ(served.parts.size(), std::size(kParts)) << encoding;
+  const std::string written = ReadBytes(file.path());
+  for (std::size_t i = 0; i < std::size(kParts); ++i) {
+    const vesktool::ServedPart& p = served.parts[i];
+    const Expected& e = kParts[i];
+    EXPECT_EQ(p.key, e.key) << encoding;
+    EXPECT_EQ(p.at.line, e.line) << e.key;
+    EXPECT_EQ(p.at.column, e.column) << e.key;
+    ASSERT_LE(p.valueBegin, p.valueEnd) << e.key;
+    ASSERT_LE(p.valueEnd, written.size()) << e.key;
+    EXPECT_EQ(vesktool::Convert(written.substr(p.valueBegin,
+                                               p.valueEnd - p.valueBegin),
+                                codePage, VESK_CP_UTF8),
+              e.written)
+        << e.key << " in " << encoding;
+    EXPECT_EQ(p.served, e.served) << e.key;
+  }
+  EXPECT_EQ(served.parts[1].raw, "Tip & 表");
+  EXPECT_EQ(vesktool::Describe(served.parts[1]), "dialog D, edit E, tooltip");
+  EXPECT_EQ(vesktool::Describe(served.parts[4]), "menu, b, text");
+}
+
+TEST(VeskLocalizeWalk, FindsEachServedPartWithItsPlace) {
+  ExpectWalk("UTF-8", VESK_CP_UTF8);
+  ExpectWalk("Shift_JIS", VESK_CP_SHIFT_JIS);
+}
+
+}  // namespace
