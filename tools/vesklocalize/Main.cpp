@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Check.h"
+#include "Compile.h"
 #include "Served.h"
 
 namespace vesktool {
@@ -34,7 +35,7 @@ json PositionJson(const VeskQRVPosition& at) {
 }
 
 int RunCheck(const std::vector<std::string>& files, int codePage,
-             const std::string& format, bool werror) {
+             bool codePageGiven, const std::string& format, bool werror) {
   int exit = kExitClean;
   int errors = 0, warnings = 0;
   json findings = json::array();
@@ -46,7 +47,17 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
       exit = kExitUsage;
       continue;
     }
-    for (const Finding& f : CheckFile(file, codePage)) {
+    std::vector<Finding> fileFindings;
+    if (IsCatalogue(file)) {
+      std::string about;
+      if (DescribeCatalogue(file, &about) && format != "json") {
+        Print(FromTerminal(file) + ": " + about + "\n");
+      }
+      fileFindings = CheckCatalogue(file, codePageGiven ? codePage : 0);
+    } else {
+      fileFindings = CheckFile(file, codePage);
+    }
+    for (const Finding& f : fileFindings) {
       (f.severity == Severity::kError ? errors : warnings) += 1;
       if (format == "json") {
         json item = {{"file", FromTerminal(f.file)},
@@ -92,6 +103,13 @@ bool Load(const std::string& file, int codePage, ServedFile* served) {
   if (!reason.empty()) {
     PrintError("vesklocalize: cannot read " + FromTerminal(file) + ": " +
                reason + "\n");
+    return false;
+  }
+  if (IsCatalogue(file)) {
+    PrintError("vesklocalize: " + FromTerminal(file) +
+               " is a compiled catalogue, which keeps no keys to list; use "
+               "its localisation file (`vesklocalize show` describes the "
+               "catalogue)\n");
     return false;
   }
   *served = Serve(file, codePage);
@@ -162,6 +180,17 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     PrintError("vesklocalize show: unknown kind \"" + kind + "\"; use " +
                ShowKinds() + "\n");
     return kExitUsage;
+  }
+  if (IsCatalogue(file)) {
+    // A catalogue holds no keys to walk: what it is, and how much.
+    std::string about;
+    if (!DescribeCatalogue(file, &about)) {
+      PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
+                 ": " + about + "; `vesklocalize check` says why\n");
+      return kExitUsage;
+    }
+    Print(about + "\n");
+    return kExitClean;
   }
   ServedFile served;
   if (!Load(file, codePage, &served)) return kExitUsage;
@@ -280,7 +309,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{
       "Checks localisation files against what VeskLocalize reads from them, "
-      "and shows, dumps and compares what it serves.",
+      "shows, dumps and compares what it serves, and compiles catalogues.",
       "vesklocalize"};
   app.set_version_flag("--version", std::string("vesklocalize ") +
                                         VESKLOCALIZE_VERSION);
@@ -334,6 +363,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "json"}));
   addCodePage(dump);
 
+  std::string output;
+  CLI::App* compile = app.add_subcommand(
+      "compile",
+      "Write what the library serves from a file as a catalogue a host maps");
+  compile->add_option("FILE", file, "Localisation file")->required();
+  compile->add_option("-o,--output", output, "The catalogue to write (.vlc)")
+      ->required();
+  addCodePage(compile);
+
   std::string base, translation;
   CLI::App* diff = app.add_subcommand(
       "diff", "List the keys one file serves and the other does not");
@@ -348,7 +386,11 @@ int main(int argc, char** argv) {
     return status == 0 ? kExitClean : kExitUsage;
   }
 
-  if (*check) return RunCheck(files, codePage, format, werror);
+  if (*check) {
+    return RunCheck(files, codePage, check->get_option("--codepage")->count() > 0,
+                    format, werror);
+  }
+  if (*compile) return RunCompile(file, codePage, output);
   if (*show) return RunShow(file, codePage, FromTerminal(kind), FromTerminal(id),
                             FromTerminal(part));
   if (*dump) return RunDump(file, codePage, format);
