@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <algorithm>
@@ -96,35 +97,40 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
   return exit;
 }
 
-// Loads a file for show, dump and diff; false (with a message) when the
-// library does not load it.
-bool Load(const std::string& file, int codePage, ServedFile* served) {
+// Loads a file for show, dump and diff; null (with a message) when the
+// library does not load it. What is loaded stays until the process ends,
+// reachable: a command loads a file or two, and freeing a large one part by
+// part would cost a tenth of the command's time.
+const ServedFile* Load(const std::string& file, int codePage) {
   const std::string reason = UnreadableReason(file);
   if (!reason.empty()) {
     PrintError("vesklocalize: cannot read " + FromTerminal(file) + ": " +
                reason + "\n");
-    return false;
+    return nullptr;
   }
   if (IsCatalogue(file)) {
     PrintError("vesklocalize: " + FromTerminal(file) +
                " is a compiled catalogue, which keeps no keys to list; use "
                "its localisation file (`vesklocalize show` describes the "
                "catalogue)\n");
-    return false;
+    return nullptr;
   }
-  *served = Serve(file, codePage);
+  static auto* const loaded = new std::vector<std::unique_ptr<ServedFile>>;
+  const ServedFile* served =
+      loaded->emplace_back(std::make_unique<ServedFile>(Serve(file, codePage)))
+          .get();
   if (!served->error.empty()) {
     PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
                ": " + served->error + "; `vesklocalize check` says why\n");
-    return false;
+    return nullptr;
   }
-  return true;
+  return served;
 }
 
 int RunDump(const std::string& file, int codePage, const std::string& format) {
-  ServedFile served;
-  if (!Load(file, codePage, &served)) return kExitUsage;
-  const std::vector<const ServedPart*> parts = ByKey(served);
+  const ServedFile* served = Load(file, codePage);
+  if (served == nullptr) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(*served);
   if (format == "json") {
     json entries = json::array();
     for (const ServedPart* p : parts) {
@@ -144,6 +150,10 @@ int RunDump(const std::string& file, int codePage, const std::string& format) {
   for (const ServedPart* p : parts) {
     if (p->Unset()) continue;
     out += p->key + " = " + Escaped(p->served) + "\n";
+    if (out.size() >= 1 << 16) {
+      Print(out);
+      out.clear();
+    }
   }
   Print(out);
   return kExitClean;
@@ -192,9 +202,9 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     Print(about + "\n");
     return kExitClean;
   }
-  ServedFile served;
-  if (!Load(file, codePage, &served)) return kExitUsage;
-  const std::vector<const ServedPart*> parts = ByKey(served);
+  const ServedFile* served = Load(file, codePage);
+  if (served == nullptr) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(*served);
   if (kind.empty()) {
     // An overview: each record and text section with how much it serves.
     std::map<std::string, int> counts;
@@ -221,7 +231,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     for (const vesk::format::Part& part : vesk::format::kParts) {
       if (part.place != vesk::format::Place::kControlChild) continue;
       Print("Control[" + KeyId(entry) + "]." + std::string(part.child) + ": " +
-            Escaped(AskLibrary(served, part, id, entry)) + "\n");
+            Escaped(AskLibrary(*served, part, id, entry)) + "\n");
     }
   }
   for (const ServedPart* p : parts) {
@@ -255,11 +265,10 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
 
 int RunDiff(const std::string& base, const std::string& translation,
             int codePage) {
-  ServedFile baseFile, translationFile;
-  if (!Load(base, codePage, &baseFile) ||
-      !Load(translation, codePage, &translationFile)) {
-    return kExitUsage;
-  }
+  const ServedFile* baseFile = Load(base, codePage);
+  const ServedFile* translationFile =
+      baseFile != nullptr ? Load(translation, codePage) : nullptr;
+  if (translationFile == nullptr) return kExitUsage;
   auto keys = [](const ServedFile& f) {
     std::map<std::string, std::string> keyed;  // key -> section
     for (const ServedPart& p : f.parts) {
@@ -267,7 +276,7 @@ int RunDiff(const std::string& base, const std::string& translation,
     }
     return keyed;
   };
-  const auto baseKeys = keys(baseFile), translationKeys = keys(translationFile);
+  const auto baseKeys = keys(*baseFile), translationKeys = keys(*translationFile);
   auto report = [](const std::map<std::string, std::string>& from,
                    const std::map<std::string, std::string>& other,
                    const std::string& title) {
