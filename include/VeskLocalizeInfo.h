@@ -19,11 +19,6 @@ class CVeskLocalizeInfoBook1;
 class CVeskLocalizeInfoDialog1;
 class CVeskLocalizeInfoSheet1;
 
-namespace vesk {
-struct RecordAccess;  // the library's catalogue reader and writer
-class Catalogue;     // a mapped catalogue
-}  // namespace vesk
-
 class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
  public:
   // An Empty root: not initialised, mode 0, nothing loaded.
@@ -87,8 +82,6 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   int LoadNamedText(CVeskQRVTag1* tag);
 
  private:
-  friend struct vesk::RecordAccess;
-
   const std::string& LookupText(const VeskStringMap<std::string>& table,
                                 const char* id, const char* defaultText);
 
@@ -102,9 +95,6 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   VeskStringMap<std::string> m_mapMessageText;
   VeskStringMap<std::string> m_mapNamedText;
   VeskStringMap<std::string> m_mapDefaultText;
-  // The compiled catalogue the texts and records come from, when the last
-  // Initialize was given one; null otherwise. Owned.
-  vesk::Catalogue* m_pCatalogue;
 };
 
 #endif  // VESK_LOCALIZE_INFO_H_
