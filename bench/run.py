@@ -3,16 +3,18 @@
 
     bench/run.py --build BUILD [--smoke] [--repeats N] [--no-docs]
 
-BUILD holds the built vesk_bench, vesk_bench_gen and vesk_bench_load
-(scripts/bench.sh builds them). The run:
+BUILD holds the built vesk_bench, vesk_bench_gen, vesk_bench_load and
+vesklocalize (scripts/bench.sh builds them). The run:
 
 1. writes the corpora (1,000 to 1,000,000 entries) and compiles the
    gettext catalogues with msgfmt;
 2. loads each corpus in fresh processes, the library and the floor in
    turn, for time and peak memory (and the library under code page 932);
-3. runs the Google Benchmark lookups and the section loads, with
+3. runs `vesklocalize dump` on the corpora of 10,000 entries and up, in
+   fresh processes, for time;
+4. runs the Google Benchmark lookups and the section loads, with
    repetitions in random interleaving;
-4. prints a table of ratios against the goals and, unless --smoke or
+5. prints a table of ratios against the goals and, unless --smoke or
    --no-docs, writes docs/benchmarks.md and the load plot beside it.
 
 Every figure is a median of repeated runs measured in the same run, so that
@@ -29,6 +31,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -90,6 +93,19 @@ def load_runs(tools, contenders, repeats):
             loader, path, code_page = contenders[name]
             samples[name].append(load_once(tools, loader, path, code_page))
     return samples
+
+
+def dump_once(tools, path):
+    """The wall time of one `vesklocalize dump`, start-up and output to
+    /dev/null included: what a user waits for."""
+    start = time.perf_counter()
+    result = subprocess.run([tools["tool"], "dump", path], text=True,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    seconds = time.perf_counter() - start
+    if result.returncode != 0:
+        sys.exit(f"bench: vesklocalize dump {path} failed "
+                 f"({result.returncode}):\n{result.stderr}")
+    return seconds
 
 
 def summary(samples, key):
@@ -211,11 +227,13 @@ def main():
     bench_dir = args.build / "bench"
     tools = {"gen": bench_dir / "vesk_bench_gen",
              "load": bench_dir / "vesk_bench_load",
-             "bench": bench_dir / "vesk_bench"}
+             "bench": bench_dir / "vesk_bench",
+             "tool": args.build / "tools" / "vesklocalize" / "vesklocalize"}
     for tool in tools.values():
         if not tool.exists():
             sys.exit(f"bench: {tool} is missing; build with "
-                     "-DVESKLOCALIZE_BENCH=ON (scripts/bench.sh does)")
+                     "-DVESKLOCALIZE_BENCH=ON and the tool "
+                     "(scripts/bench.sh does)")
     for program in ["msgfmt"] + ([] if args.smoke or args.no_docs else ["gnuplot"]):
         if shutil.which(program) is None:
             sys.exit(f"bench: {program} is missing (scripts/install-deps.sh bench)")
@@ -258,6 +276,17 @@ def main():
                                     "floor": ("floor", section, None)},
                             load_repeats(n))
         sections[n] = {name: summary(s, "seconds") for name, s in samples.items()}
+
+    # The tool's dump, which lists every served part, sorted: it must grow
+    # with the file as Initialize does.
+    dump_sizes = sizes if args.smoke else [n for n in sizes if n >= 10000]
+    dumps = {}
+    for n in dump_sizes:
+        log(f"dumping {n} entries, {load_repeats(n)} times")
+        corpus = data / f"corpus-{n}.xml"
+        values = [dump_once(tools, corpus) for _ in range(load_repeats(n))]
+        dumps[n] = {"median": statistics.median(values), "min": min(values),
+                    "max": max(values)}
 
     # Lookups, and the section loads through Google Benchmark for the fit.
     # One size per process: the corpus is loaded once, and the contenders of
@@ -315,6 +344,8 @@ def main():
     add(f"one section, Initialize time {largest:,} / {before:,} texts",
         ratio(sections[largest]["library"]["median"],
               sections[before]["library"]["median"]), 12)
+    add(f"vesklocalize dump time {largest:,} / {before:,} entries",
+        ratio(dumps[largest]["median"], dumps[before]["median"]), 12)
     add(f"UTF-8 file under code page 932 / fast path, {largest:,} entries",
         ratio(loads[largest]["library_932"]["seconds"]["median"],
               loads[largest]["library"]["seconds"]["median"]), 1.5)
@@ -410,6 +441,14 @@ def main():
     for n in section_sizes:
         md.append(f"| {n:,} | {sections[n]['library']['median']:.4f} | "
                   f"{sections[n]['floor']['median']:.4f} |")
+    md += ["", "### `vesklocalize dump`", "",
+           "Every served part of the file, sorted by key, written to /dev/null; "
+           "wall time of the whole process:", "",
+           "| entries | seconds (min-max) | Initialize s |", "|---:|---:|---:|"]
+    for n in dump_sizes:
+        md.append(f"| {n:,} | {dumps[n]['median']:.4f} "
+                  f"({dumps[n]['min']:.4f}-{dumps[n]['max']:.4f}) | "
+                  f"{loads[n]['library']['seconds']['median']:.4f} |")
     md += ["", "Google Benchmark's fit over "
            f"{', '.join(f'{n:,}' for n in sizes)} texts (`LoadSection`):", ""]
     for name in ("LoadSection/library", "LoadSection/floor"):

@@ -4,33 +4,51 @@
 # (find_package(VeskLocalize CONFIG)) and vesklocalize.pc.
 include(CMakePackageConfigHelpers)
 
+# Three components, which the packages follow (cmake/VeskLocalizePackage.cmake):
+#   runtime  the shared libraries (DLLs), with their sonames
+#   dev      headers, CMake package, vesklocalize.pc, the unversioned .so
+#            links and the import libraries
+#   tools    vesklocalize, its manual page and completion
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/VeskLocalize
+  COMPONENT dev
   FILES_MATCHING PATTERN "*.h")
 
 # Each installed library finds the others beside it, wherever the tree is
 # installed: a host's own run path reaches only the library it links, not
-# that library's dependencies.
-if(APPLE)
-  set(vesk_sibling_rpath "@loader_path")
+# that library's dependencies. The tool finds them in the library folder.
+# Into a folder the system's loader searches anyway (a package into /usr)
+# no run path is written.
+if(CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+  set(vesk_origin "")
+elseif(APPLE)
+  set(vesk_origin "@loader_path")
 elseif(UNIX)
-  set(vesk_sibling_rpath "$ORIGIN")
+  set(vesk_origin "$ORIGIN")
 endif()
-if(DEFINED vesk_sibling_rpath)
+if(vesk_origin)
   set_target_properties(VeskBase VeskQRV VeskLocalize PROPERTIES
-    INSTALL_RPATH "${vesk_sibling_rpath}")
+    INSTALL_RPATH "${vesk_origin}")
+  if(TARGET vesklocalize)
+    file(RELATIVE_PATH vesk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR}
+         ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(vesklocalize PROPERTIES
+      INSTALL_RPATH "${vesk_origin}/${vesk_bin_to_lib}")
+  endif()
 endif()
 
 install(TARGETS VeskBase VeskQRV VeskLocalize
   EXPORT VeskLocalizeTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+          NAMELINK_COMPONENT dev
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 
 set(vesk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VeskLocalize)
 install(EXPORT VeskLocalizeTargets
   NAMESPACE VeskLocalize::
-  DESTINATION ${vesk_cmake_dir})
+  DESTINATION ${vesk_cmake_dir}
+  COMPONENT dev)
 
 configure_package_config_file(
   ${PROJECT_SOURCE_DIR}/cmake/VeskLocalizeConfig.cmake.in
@@ -42,7 +60,8 @@ write_basic_package_version_file(
 install(FILES
   ${PROJECT_BINARY_DIR}/VeskLocalizeConfig.cmake
   ${PROJECT_BINARY_DIR}/VeskLocalizeConfigVersion.cmake
-  DESTINATION ${vesk_cmake_dir})
+  DESTINATION ${vesk_cmake_dir}
+  COMPONENT dev)
 
 # The .pc file finds the prefix relative to itself, so the tree can move.
 file(RELATIVE_PATH vesk_pc_to_prefix
@@ -50,4 +69,7 @@ file(RELATIVE_PATH vesk_pc_to_prefix
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vesklocalize.pc.in
   ${PROJECT_BINARY_DIR}/vesklocalize.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vesklocalize.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT dev)
+
+include(${CMAKE_CURRENT_LIST_DIR}/VeskLocalizePackage.cmake)

@@ -19,6 +19,11 @@ class CVeskLocalizeInfoBook1;
 class CVeskLocalizeInfoDialog1;
 class CVeskLocalizeInfoSheet1;
 
+namespace vesk {
+struct RecordAccess;  // the library's catalogue reader and writer
+class Catalogue;     // a mapped catalogue
+}  // namespace vesk
+
 class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
  public:
   // An Empty root: not initialised, mode 0, nothing loaded.
@@ -82,6 +87,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   int LoadNamedText(CVeskQRVTag1* tag);
 
  private:
+  friend struct vesk::RecordAccess;
+
   const std::string& LookupText(const VeskStringMap<std::string>& table,
                                 const char* id, const char* defaultText);
 
@@ -95,6 +102,9 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   VeskStringMap<std::string> m_mapMessageText;
   VeskStringMap<std::string> m_mapNamedText;
   VeskStringMap<std::string> m_mapDefaultText;
+  // The compiled catalogue the texts and records come from, when the last
+  // Initialize was given one; null otherwise. Owned.
+  vesk::Catalogue* m_pCatalogue;
 };
 
 #endif  // VESK_LOCALIZE_INFO_H_

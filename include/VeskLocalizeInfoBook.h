@@ -12,6 +12,10 @@
 #include "VeskBase.h"
 #include "VeskQRV.h"
 
+namespace vesk {
+struct RecordAccess;  // the library's catalogue reader and writer
+}  // namespace vesk
+
 class VESKLOCALIZE_API CVeskLocalizeInfoBook1 : public CVeskBaseClass {
  public:
   // An empty record: empty caption, no labels.
@@ -41,6 +45,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoBook1 : public CVeskBaseClass {
   int LoadSheetTagName(CVeskQRVTag1* tag);
 
  private:
+  friend struct vesk::RecordAccess;
+
   std::string m_strCaption;
   VeskStringMap<std::string> m_mapSheetTagName;
 };

@@ -16,6 +16,10 @@
 #include "VeskLocalizeTypes.h"
 #include "VeskQRV.h"
 
+namespace vesk {
+struct RecordAccess;  // the library's catalogue reader and writer
+}  // namespace vesk
+
 class VESKLOCALIZE_API CVeskLocalizeInfoControl1 : public CVeskBaseClass {
  public:
   // An empty record: empty strings, font size 0, normal direction.
@@ -52,6 +56,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoControl1 : public CVeskBaseClass {
   virtual VESKLOCALIZE_DIRECTION_TYPE GetDirection();
 
  private:
+  friend struct vesk::RecordAccess;
+
   std::string m_strText;
   std::string m_strToolTip;
   std::string m_strFontName;

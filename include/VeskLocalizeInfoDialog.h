@@ -15,6 +15,10 @@
 
 class CVeskLocalizeInfoControl1;
 
+namespace vesk {
+struct RecordAccess;  // the library's catalogue reader and writer
+}  // namespace vesk
+
 class VESKLOCALIZE_API CVeskLocalizeInfoDialog1 : public CVeskBaseClass {
  public:
   // An empty record: empty caption, no controls, no functions.
@@ -56,6 +60,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoDialog1 : public CVeskBaseClass {
   int LoadFunction(CVeskQRVTag1* tag);
 
  private:
+  friend struct vesk::RecordAccess;
+
   std::string m_strCaption;
   VeskStringMap<CVeskLocalizeInfoControl1*> m_mapControl;
   VeskStringMap<std::string> m_mapFunctionText;

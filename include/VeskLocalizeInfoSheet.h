@@ -13,6 +13,10 @@
 #include "VeskBase.h"
 #include "VeskQRV.h"
 
+namespace vesk {
+struct RecordAccess;  // the library's catalogue reader and writer
+}  // namespace vesk
+
 class VESKLOCALIZE_API CVeskLocalizeInfoSheet1 : public CVeskBaseClass {
  public:
   // An empty record: five empty tables.
@@ -47,6 +51,8 @@ class VESKLOCALIZE_API CVeskLocalizeInfoSheet1 : public CVeskBaseClass {
   int LoadFunctionBar(CVeskQRVTag1* tag);
 
  private:
+  friend struct vesk::RecordAccess;
+
   VeskStringMap<std::string> m_mapToolButtonText;
   VeskStringMap<std::string> m_mapToolButtonToolTip;
   VeskStringMap<std::string> m_mapFunctionMenuText;

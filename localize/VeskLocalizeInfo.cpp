@@ -1,9 +1,11 @@
 // CVeskLocalizeInfo1: the localisation root.
 
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "Catalogue.h"
 #include "VeskLocalize.h"
 #include "RecordTables.h"
 #include "VeskPlatform.h"
@@ -108,10 +110,31 @@ const std::string& PooledText(VeskStringMap<std::string>& pool,
   return pooled->second;
 }
 
+// A record lookup: the record the registry files under `id`; else, from a
+// catalogue, the record built from its entry on this first lookup, filed so
+// that every later lookup shares it; else a new, empty record.
+template <class Record>
+void ShareOrBuild(bool consult, VeskStringMap<Record*>& registry,
+                  vesk::Catalogue* catalogue,
+                  Record* (vesk::Catalogue::*build)(std::string_view),
+                  const char* id, CIDLOCALIZE kind, Record** out) {
+  if (out != nullptr && consult && catalogue != nullptr && vesk::Names(id) &&
+      registry.find(std::string_view(id)) == registry.end()) {
+    VeskRef<Record> built((catalogue->*build)(id));
+    if (built) {
+      built->AddRef();  // the caller's
+      *out = built.Get();
+      vesk::FileRecord(registry, std::string(id), built);
+      return;
+    }
+  }
+  vesk::ShareOrCreate(consult, registry, id, kind, out);
+}
+
 }  // namespace
 
 CVeskLocalizeInfo1::CVeskLocalizeInfo1()
-    : m_bInitialized(0), m_nLocalizeMode(0) {}
+    : m_bInitialized(0), m_nLocalizeMode(0), m_pCatalogue(nullptr) {}
 
 CVeskLocalizeInfo1::~CVeskLocalizeInfo1() { CVeskLocalizeInfo1::Uninitialize(); }
 
@@ -124,6 +147,28 @@ int CVeskLocalizeInfo1::Initialize(const char* path) {
     return 0;
   }
   Uninitialize();
+
+  // A compiled catalogue is known by its magic and mapped, not read;
+  // anything else is read as a localisation file.
+  {
+    auto catalogue = std::unique_ptr<vesk::Catalogue>(new (std::nothrow) vesk::Catalogue);
+    const auto opened =
+        catalogue == nullptr
+            ? vesk::Catalogue::OpenResult::kRejected
+            : catalogue->Open(path, VeskGetMultiByteCodePage());
+    if (opened != vesk::Catalogue::OpenResult::kNotCatalogue) {
+      if (opened == vesk::Catalogue::OpenResult::kRejected) {
+        SetVeskErrorInfo(kModule, kSourceFile, __LINE__,
+                         MessageText(kBadStructure).c_str(), "EVL020");
+        return 0;
+      }
+      m_pCatalogue = catalogue.release();
+      m_strLocalizeInfoFilePath = path;
+      m_bInitialized = 1;
+      m_nLocalizeMode = 1;
+      return 1;
+    }
+  }
 
   // Released in reverse order on every path: LocalizeInfo, root, document.
   VeskRef<CVeskQRVDocument1> document;
@@ -162,6 +207,8 @@ void CVeskLocalizeInfo1::Uninitialize() {
   m_mapMessageText.clear();
   m_mapNamedText.clear();
   m_mapDefaultText.clear();
+  delete m_pCatalogue;
+  m_pCatalogue = nullptr;
   m_bInitialized = 0;
   m_nLocalizeMode = 0;
   m_strLocalizeInfoFilePath.clear();
@@ -180,19 +227,22 @@ std::string CVeskLocalizeInfo1::GetLocalizeInfoFilePath() {
 }
 
 int CVeskLocalizeInfo1::GetBook(const char* id, CVeskLocalizeInfoBook1** out) {
-  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapBook, id, CIDLOCALIZE_BOOK, out);
+  ShareOrBuild(m_nLocalizeMode != 0, m_mapBook, m_pCatalogue,
+               &vesk::Catalogue::BuildBook, id, CIDLOCALIZE_BOOK, out);
   return 1;
 }
 
 int CVeskLocalizeInfo1::GetSheet(const char* id,
                                  CVeskLocalizeInfoSheet1** out) {
-  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapSheet, id, CIDLOCALIZE_SHEET, out);
+  ShareOrBuild(m_nLocalizeMode != 0, m_mapSheet, m_pCatalogue,
+               &vesk::Catalogue::BuildSheet, id, CIDLOCALIZE_SHEET, out);
   return 1;
 }
 
 int CVeskLocalizeInfo1::GetDialog(const char* id,
                                   CVeskLocalizeInfoDialog1** out) {
-  vesk::ShareOrCreate(m_nLocalizeMode != 0, m_mapDialog, id, CIDLOCALIZE_DIALOG, out);
+  ShareOrBuild(m_nLocalizeMode != 0, m_mapDialog, m_pCatalogue,
+               &vesk::Catalogue::BuildDialog, id, CIDLOCALIZE_DIALOG, out);
   return 1;
 }
 
@@ -215,6 +265,15 @@ const std::string& CVeskLocalizeInfo1::LookupText(
     const VeskStringMap<std::string>& table, const char* id,
     const char* defaultText) {
   if (m_nLocalizeMode != 0 && vesk::Names(id)) {
+    if (m_pCatalogue != nullptr) {
+      const std::string* text = m_pCatalogue->Text(
+          &table == &m_mapMenuText      ? VESK_CATALOGUE_MENU_TEXTS
+          : &table == &m_mapMessageText ? VESK_CATALOGUE_MESSAGE_TEXTS
+                                        : VESK_CATALOGUE_NAMED_TEXTS,
+          id);
+      if (text != nullptr && !text->empty()) return *text;
+      return PooledText(m_mapDefaultText, defaultText);
+    }
     auto found = table.find(std::string_view(id));
     if (found != table.end() && !found->second.empty()) return found->second;
   }

@@ -50,8 +50,38 @@ class InputFile {
   std::ptrdiff_t Read(char* buffer, std::size_t size) noexcept;
 
  private:
+  friend class MappedFile;  // maps the file through the same handle
+
   std::intptr_t m_handle = -1;  // a descriptor or a HANDLE; -1 when closed
   std::uint64_t m_size = 0;
+};
+
+// A regular file mapped whole into memory, read-only, as a private view:
+// nothing is read until a page is touched. The file is opened once, as an
+// InputFile, so what kind of file it is comes from that open handle. Replacing the file (a new file
+// renamed over it) leaves the mapping showing the old one. Truncating the
+// mapped file in place is another matter: on POSIX a touch of a page past
+// the new end raises SIGBUS; Windows refuses to truncate a mapped file.
+class MappedFile {
+ public:
+  MappedFile() noexcept = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  // Unmaps the file.
+  ~MappedFile();
+
+  // Maps the regular file at `path`. False, with nothing mapped, when there
+  // is no such file, it is not a regular file, it is empty, or the system
+  // refuses to map it.
+  bool Map(const char* path) noexcept;
+
+  // The mapped bytes (null when nothing is mapped) and their number.
+  const char* Data() const noexcept { return m_data; }
+  std::size_t Size() const noexcept { return m_size; }
+
+ private:
+  const char* m_data = nullptr;
+  std::size_t m_size = 0;
 };
 
 // The process multibyte code page: the one set through SetProcessCodePage,

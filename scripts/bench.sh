@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs all of them side by side: Initialize against
 # the floor (pugixml + std::unordered_map) for time and peak memory, and the
-# lookups against std::unordered_map::find and glibc's dgettext. Prints a
+# lookups against std::unordered_map::find and glibc's dgettext, and times
+# `vesklocalize dump` on the same files. Prints a
 # table of ratios against the goals, and writes docs/benchmarks.md with the
 # machine it ran on and the load plot docs/benchmarks-load.svg.
 #
@@ -15,13 +16,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 
-"$root/scripts/install-deps.sh" bench
+"$root/scripts/install-deps.sh" tool bench
 
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESKLOCALIZE_BENCH=ON -DVESKLOCALIZE_TEST=OFF -DVESKLOCALIZE_EXAMPLES=OFF \
-  -DVESKLOCALIZE_INSTALL=OFF -DVESKLOCALIZE_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target vesk_bench vesk_bench_gen vesk_bench_load
+  -DVESKLOCALIZE_INSTALL=OFF -DVESKLOCALIZE_TOOL=ON -DVESKLOCALIZE_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target vesk_bench vesk_bench_gen vesk_bench_load vesklocalize
 
 python3 "$root/bench/run.py" --build "$build" "$@"

@@ -3,7 +3,7 @@
 #
 #   scripts/install-deps.sh [GROUP...]
 #
-# Groups: core (always), tool, leaks, bench, fuzz, windows. With no group,
+# Groups: core (always), tool, leaks, packages, bench, fuzz, windows. With no group,
 # every group is installed. Needs root (or sudo) only when something is
 # missing.
 set -euo pipefail
@@ -12,11 +12,12 @@ declare -A groups=(
   [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev libxxhash-dev"
   [tool]="libcli11-dev nlohmann-json3-dev pandoc"
   [leaks]="valgrind"
+  [packages]="dpkg-dev lintian man-db file binutils"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
   [fuzz]="clang libclang-rt-14-dev"
   [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64"
 )
-all_groups="core tool leaks bench fuzz windows"
+all_groups="core tool leaks packages bench fuzz windows"
 
 wanted=(core)
 if [ $# -eq 0 ]; then

@@ -1,9 +1,11 @@
 // The POSIX side of the platform interface: stat for the existence test,
-// open and fstat for reading a file, the LC_CTYPE codeset for the default code page, iconv for conversion,
-// anonymous mappings for large blocks.
+// open and fstat for reading a file, the LC_CTYPE codeset for the default
+// code page, iconv for conversion, anonymous mappings for large blocks, file
+// mappings for catalogues.
 
 #include <errno.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/mman.h>
@@ -148,6 +150,26 @@ void* AllocatePages(std::size_t size) noexcept {
 
 void ReleasePages(void* block, std::size_t size) noexcept {
   if (block != nullptr) ::munmap(block, MappedSize(size));
+}
+
+MappedFile::~MappedFile() {
+  if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
+}
+
+bool MappedFile::Map(const char* path) noexcept {
+  InputFile file;
+  if (file.Open(path) != OpenResult::kOpened || file.Size() == 0 ||
+      file.Size() > SIZE_MAX) {
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(file.Size());
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE,
+                      static_cast<int>(file.m_handle), 0);
+  if (data == MAP_FAILED) return false;  // the mapping keeps the file open
+  if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
+  m_data = static_cast<const char*>(data);
+  m_size = size;
+  return true;
 }
 
 bool PathExists(const char* path) {

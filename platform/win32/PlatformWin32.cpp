@@ -1,10 +1,12 @@
 // The Win32 side of the platform interface: GetFileAttributesA for the
 // existence test, CreateFileA and GetFileType for reading a file, the C
 // run-time's multibyte code page (_getmbcp/_setmbcp),
-// MultiByteToWideChar/WideCharToMultiByte for conversion, and VirtualAlloc
-// for large blocks. Code pages are Windows code page numbers throughout, so
+// MultiByteToWideChar/WideCharToMultiByte for conversion, VirtualAlloc for
+// large blocks, and CreateFileMapping/MapViewOfFile for catalogues. Code
+// pages are Windows code page numbers throughout, so
 // 932 is Microsoft's Shift_JIS.
 
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -135,6 +137,33 @@ void* AllocatePages(std::size_t size) noexcept {
 
 void ReleasePages(void* block, std::size_t /*size*/) noexcept {
   if (block != nullptr) ::VirtualFree(block, 0, MEM_RELEASE);
+}
+
+MappedFile::~MappedFile() {
+  if (m_data != nullptr) ::UnmapViewOfFile(m_data);
+}
+
+bool MappedFile::Map(const char* path) noexcept {
+  InputFile file;
+  if (file.Open(path) != OpenResult::kOpened || file.Size() == 0 ||
+      file.Size() > SIZE_MAX) {
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(file.Size());
+  // A copy-on-write view: private to this process. The view keeps the
+  // mapping, and the mapping the file.
+  const void* view = nullptr;
+  HANDLE mapping = ::CreateFileMappingA(reinterpret_cast<HANDLE>(file.m_handle),
+                                        nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+  if (mapping != nullptr) {
+    view = ::MapViewOfFile(mapping, FILE_MAP_COPY, 0, 0, size);
+    ::CloseHandle(mapping);
+  }
+  if (view == nullptr) return false;
+  if (m_data != nullptr) ::UnmapViewOfFile(m_data);
+  m_data = static_cast<const char*>(view);
+  m_size = size;
+  return true;
 }
 
 bool PathExists(const char* path) {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows DLLs: cross-built with mingw-w64, the whole suite run under
-# Wine; then the Windows package installed into a scratch prefix, and the
-# consumer host cross-built against it and run under Wine.
+# Wine; then the Windows zip (CPack) unpacked into a scratch folder, and the
+# consumer host cross-built against it alone and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 build="$root/build-windows"
-prefix="$root/build-windows-install"
+prefix="$root/build-windows-zip"
 consumer="$root/build-windows-consumer"
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 
@@ -31,12 +31,24 @@ ctest --preset windows -j "$jobs"
 # mutations, in the Wine prefix above.
 "$root/scripts/differential.sh" "${VESK_DIFFERENTIAL_COUNT:-300}"
 
-rm -rf "$prefix" "$consumer"
-cmake --install "$build" --prefix "$prefix"
+# The Windows zip, unpacked into a scratch folder: a host built against it
+# alone, and run under Wine.
+rm -rf "$prefix" "$consumer" "$build/packages"
+(cd "$build" && cpack -G ZIP >/dev/null)
+mkdir -p "$prefix"
+(cd "$prefix" && cmake -E tar xf "$build"/packages/VeskLocalize-*-win64.zip)
+unpacked="$(echo "$prefix"/VeskLocalize-*-win64)"
+for f in bin/VeskBase.dll bin/VeskQRV.dll bin/VeskLocalize.dll bin/vesklocalize.exe \
+         lib/libVeskLocalize.dll.a include/VeskLocalize/VeskLocalize.h \
+         lib/cmake/VeskLocalize/VeskLocalizeConfig.cmake LICENSE README.txt; do
+  [ -e "$unpacked/$f" ] || { echo "windows: the zip lacks $f" >&2; exit 1; }
+done
 cmake -S "$root/tests/consumer" -B "$consumer" -G Ninja \
-  --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
+  --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$unpacked"
 cmake --build "$consumer"
 
-# The host finds the installed DLLs through the Windows search path.
-WINEPATH="$(winepath -w "$prefix/bin")" \
+# The host finds the DLLs through the Windows search path; the tool runs
+# from the zip's bin/.
+WINEPATH="$(winepath -w "$unpacked/bin")" \
   wine "$consumer/consumer.exe" "$(winepath -w "$root/examples/sample-en.xml")"
+wine "$unpacked/bin/vesklocalize.exe" --version

@@ -5,11 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <algorithm>
 
 #include "Check.h"
+#include "Compile.h"
 #include "Served.h"
 
 namespace vesktool {
@@ -34,7 +36,7 @@ json PositionJson(const VeskQRVPosition& at) {
 }
 
 int RunCheck(const std::vector<std::string>& files, int codePage,
-             const std::string& format, bool werror) {
+             bool codePageGiven, const std::string& format, bool werror) {
   int exit = kExitClean;
   int errors = 0, warnings = 0;
   json findings = json::array();
@@ -46,7 +48,17 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
       exit = kExitUsage;
       continue;
     }
-    for (const Finding& f : CheckFile(file, codePage)) {
+    std::vector<Finding> fileFindings;
+    if (IsCatalogue(file)) {
+      std::string about;
+      if (DescribeCatalogue(file, &about) && format != "json") {
+        Print(FromTerminal(file) + ": " + about + "\n");
+      }
+      fileFindings = CheckCatalogue(file, codePageGiven ? codePage : 0);
+    } else {
+      fileFindings = CheckFile(file, codePage);
+    }
+    for (const Finding& f : fileFindings) {
       (f.severity == Severity::kError ? errors : warnings) += 1;
       if (format == "json") {
         json item = {{"file", FromTerminal(f.file)},
@@ -85,28 +97,40 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
   return exit;
 }
 
-// Loads a file for show, dump and diff; false (with a message) when the
-// library does not load it.
-bool Load(const std::string& file, int codePage, ServedFile* served) {
+// Loads a file for show, dump and diff; null (with a message) when the
+// library does not load it. What is loaded stays until the process ends,
+// reachable: a command loads a file or two, and freeing a large one part by
+// part would cost a tenth of the command's time.
+const ServedFile* Load(const std::string& file, int codePage) {
   const std::string reason = UnreadableReason(file);
   if (!reason.empty()) {
     PrintError("vesklocalize: cannot read " + FromTerminal(file) + ": " +
                reason + "\n");
-    return false;
+    return nullptr;
   }
-  *served = Serve(file, codePage);
+  if (IsCatalogue(file)) {
+    PrintError("vesklocalize: " + FromTerminal(file) +
+               " is a compiled catalogue, which keeps no keys to list; use "
+               "its localisation file (`vesklocalize show` describes the "
+               "catalogue)\n");
+    return nullptr;
+  }
+  static auto* const loaded = new std::vector<std::unique_ptr<ServedFile>>;
+  const ServedFile* served =
+      loaded->emplace_back(std::make_unique<ServedFile>(Serve(file, codePage)))
+          .get();
   if (!served->error.empty()) {
     PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
                ": " + served->error + "; `vesklocalize check` says why\n");
-    return false;
+    return nullptr;
   }
-  return true;
+  return served;
 }
 
 int RunDump(const std::string& file, int codePage, const std::string& format) {
-  ServedFile served;
-  if (!Load(file, codePage, &served)) return kExitUsage;
-  const std::vector<const ServedPart*> parts = ByKey(served);
+  const ServedFile* served = Load(file, codePage);
+  if (served == nullptr) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(*served);
   if (format == "json") {
     json entries = json::array();
     for (const ServedPart* p : parts) {
@@ -126,6 +150,10 @@ int RunDump(const std::string& file, int codePage, const std::string& format) {
   for (const ServedPart* p : parts) {
     if (p->Unset()) continue;
     out += p->key + " = " + Escaped(p->served) + "\n";
+    if (out.size() >= 1 << 16) {
+      Print(out);
+      out.clear();
+    }
   }
   Print(out);
   return kExitClean;
@@ -163,9 +191,20 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
                ShowKinds() + "\n");
     return kExitUsage;
   }
-  ServedFile served;
-  if (!Load(file, codePage, &served)) return kExitUsage;
-  const std::vector<const ServedPart*> parts = ByKey(served);
+  if (IsCatalogue(file)) {
+    // A catalogue holds no keys to walk: what it is, and how much.
+    std::string about;
+    if (!DescribeCatalogue(file, &about)) {
+      PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
+                 ": " + about + "; `vesklocalize check` says why\n");
+      return kExitUsage;
+    }
+    Print(about + "\n");
+    return kExitClean;
+  }
+  const ServedFile* served = Load(file, codePage);
+  if (served == nullptr) return kExitUsage;
+  const std::vector<const ServedPart*> parts = ByKey(*served);
   if (kind.empty()) {
     // An overview: each record and text section with how much it serves.
     std::map<std::string, int> counts;
@@ -192,7 +231,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     for (const vesk::format::Part& part : vesk::format::kParts) {
       if (part.place != vesk::format::Place::kControlChild) continue;
       Print("Control[" + KeyId(entry) + "]." + std::string(part.child) + ": " +
-            Escaped(AskLibrary(served, part, id, entry)) + "\n");
+            Escaped(AskLibrary(*served, part, id, entry)) + "\n");
     }
   }
   for (const ServedPart* p : parts) {
@@ -226,11 +265,10 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
 
 int RunDiff(const std::string& base, const std::string& translation,
             int codePage) {
-  ServedFile baseFile, translationFile;
-  if (!Load(base, codePage, &baseFile) ||
-      !Load(translation, codePage, &translationFile)) {
-    return kExitUsage;
-  }
+  const ServedFile* baseFile = Load(base, codePage);
+  const ServedFile* translationFile =
+      baseFile != nullptr ? Load(translation, codePage) : nullptr;
+  if (translationFile == nullptr) return kExitUsage;
   auto keys = [](const ServedFile& f) {
     std::map<std::string, std::string> keyed;  // key -> section
     for (const ServedPart& p : f.parts) {
@@ -238,7 +276,7 @@ int RunDiff(const std::string& base, const std::string& translation,
     }
     return keyed;
   };
-  const auto baseKeys = keys(baseFile), translationKeys = keys(translationFile);
+  const auto baseKeys = keys(*baseFile), translationKeys = keys(*translationFile);
   auto report = [](const std::map<std::string, std::string>& from,
                    const std::map<std::string, std::string>& other,
                    const std::string& title) {
@@ -280,7 +318,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{
       "Checks localisation files against what VeskLocalize reads from them, "
-      "and shows, dumps and compares what it serves.",
+      "shows, dumps and compares what it serves, and compiles catalogues.",
       "vesklocalize"};
   app.set_version_flag("--version", std::string("vesklocalize ") +
                                         VESKLOCALIZE_VERSION);
@@ -334,6 +372,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "json"}));
   addCodePage(dump);
 
+  std::string output;
+  CLI::App* compile = app.add_subcommand(
+      "compile",
+      "Write what the library serves from a file as a catalogue a host maps");
+  compile->add_option("FILE", file, "Localisation file")->required();
+  compile->add_option("-o,--output", output, "The catalogue to write (.vlc)")
+      ->required();
+  addCodePage(compile);
+
   std::string base, translation;
   CLI::App* diff = app.add_subcommand(
       "diff", "List the keys one file serves and the other does not");
@@ -348,7 +395,11 @@ int main(int argc, char** argv) {
     return status == 0 ? kExitClean : kExitUsage;
   }
 
-  if (*check) return RunCheck(files, codePage, format, werror);
+  if (*check) {
+    return RunCheck(files, codePage, check->get_option("--codepage")->count() > 0,
+                    format, werror);
+  }
+  if (*compile) return RunCompile(file, codePage, output);
   if (*show) return RunShow(file, codePage, FromTerminal(kind), FromTerminal(id),
                             FromTerminal(part));
   if (*dump) return RunDump(file, codePage, format);

@@ -94,6 +94,9 @@ class FileBytes {
   }
 
   std::size_t Next(std::size_t i) const {
+    // Markup and most text are ASCII, a character of its own in every code
+    // page read here.
+    if (static_cast<unsigned char>(m_bytes[i]) < 0x80) return i + 1;
     return i + std::max<std::size_t>(
                    1, VeskGetCharLength(*m_info, m_bytes.data(), m_bytes.size(), i));
   }
@@ -139,12 +142,21 @@ std::vector<bool> LastOfEachId(const std::vector<TagRef>& children,
                                GroupOf group) {
   std::vector<bool> last(children.size(), false);
   std::unordered_map<std::string, std::size_t> lastIndex;
+  lastIndex.reserve(children.size());
+  std::string key;
   for (std::size_t i = 0; i < children.size(); ++i) {
-    const std::string g = group(children[i].Get());
+    const std::string_view g = group(children[i].Get());
     if (g.empty()) continue;
-    lastIndex[g + '\0' + children[i]->GetAttr("ID")] = i;
+    key.assign(g);
+    key += '\0';
+    key += children[i]->GetAttr("ID");
+    auto [slot, inserted] = lastIndex.try_emplace(key, i);
+    if (!inserted) {
+      last[slot->second] = false;
+      slot->second = i;
+    }
+    last[i] = true;
   }
-  for (const auto& [id, index] : lastIndex) last[index] = true;
   return last;
 }
 
@@ -155,11 +167,18 @@ class Collector {
 
   void Walk(CVeskQRVTag1* info) {
     std::vector<TagRef> children = Children(info);
+    // Room for the parts of a file of typical records, so that the list
+    // does not grow by copying.
+    m_file->parts.reserve(children.size() * 4);
     const std::vector<bool> last =
-        LastOfEachId(children, [](CVeskQRVTag1* tag) {
+        LastOfEachId(children, [](CVeskQRVTag1* tag) -> std::string_view {
           const std::string name = tag->GetName();
-          return format::IsRecord(name) && !format::IsTextSection(name) ? name
-                                                                         : "";
+          for (const format::Part& part : format::kParts) {
+            if (part.record == name) {
+              return format::IsTextSection(part.record) ? "" : part.record;
+            }
+          }
+          return "";
         });
     std::vector<std::string> sectionsSeen;
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -184,13 +203,13 @@ class Collector {
               const std::string& id) {
     std::vector<TagRef> children = Children(record);
     const std::vector<bool> last =
-        LastOfEachId(children, [&](CVeskQRVTag1* tag) -> std::string {
+        LastOfEachId(children, [&](CVeskQRVTag1* tag) -> std::string_view {
           const std::string child = tag->GetName();
-          if (vesk::FindControlType(child) != nullptr && name == "Dialog") {
+          if (name == "Dialog" && vesk::FindControlType(child) != nullptr) {
             return "\x01control";  // all types share one table
           }
           for (const format::Part& part : format::kParts) {
-            if (part.record == name && part.entry == child) return child;
+            if (part.record == name && part.entry == child) return part.entry;
           }
           return "";
         });
@@ -245,7 +264,6 @@ class Collector {
     VeskQRVGetTagPosition(value, &p.at);
     m_bytes.ValueSpan(p.at, &p.valueBegin, &p.valueEnd);
     p.raw = value->GetValue();
-    p.served = AskLibrary(*m_file, part, record, entry);
   }
 
   ServedFile* m_file;
@@ -313,25 +331,32 @@ ServedFile Serve(const std::string& path, int codePage) {
   ServedFile served;
   served.codePage = codePage;
   {
-    CodePageScope host(codePage);
-    served.root.Reset(new CVeskLocalizeInfo1);
-    if (!served.root->Initialize(path.c_str())) {
-      const VeskErrorInfo& error = served.root->GetVeskErrorInfo();
-      served.error =
-          error.code + " " + Convert(error.message, codePage, VESK_CP_UTF8);
-      return served;
+    // The walk reads names, IDs and values in UTF-8. It runs before the
+    // library loads, so that the document it walks is gone by then: the two
+    // never take their memory at once.
+    CodePageScope utf8(VESK_CP_UTF8);
+    OpenedFile opened = OpenWithPositions(path);
+    TagRef info;
+    if (opened.loaded) {
+      info = FirstChild(opened.root.Get(), std::string(format::kInfoElement).c_str());
+    }
+    if (info) {
+      FileBytes bytes(path);
+      Collector(&served, bytes).Walk(info.Get());
     }
   }
-  // The walk reads names, IDs and values in UTF-8; the library's answers
-  // are in the host code page it loaded under.
-  CodePageScope utf8(VESK_CP_UTF8);
-  OpenedFile opened = OpenWithPositions(path);
-  if (!opened.loaded) return served;
-  TagRef info =
-      FirstChild(opened.root.Get(), std::string(format::kInfoElement).c_str());
-  if (!info) return served;
-  FileBytes bytes(path);
-  Collector(&served, bytes).Walk(info.Get());
+  CodePageScope host(codePage);
+  served.root.Reset(new CVeskLocalizeInfo1);
+  if (!served.root->Initialize(path.c_str())) {
+    const VeskErrorInfo& error = served.root->GetVeskErrorInfo();
+    served.error =
+        error.code + " " + Convert(error.message, codePage, VESK_CP_UTF8);
+    served.parts.clear();
+    return served;
+  }
+  for (ServedPart& p : served.parts) {
+    p.served = AskLibrary(served, *p.part, p.record, p.entry);
+  }
   return served;
 }
 

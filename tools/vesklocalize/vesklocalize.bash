@@ -7,7 +7,7 @@
 _vesklocalize() {
   local cur="${COMP_WORDS[COMP_CWORD]}"
   local prev="${COMP_WORDS[COMP_CWORD - 1]}"
-  local commands="check show dump diff"
+  local commands="check show dump diff compile"
 
   # The command is the first word that is no option.
   local command="" i positionals=0
@@ -17,7 +17,8 @@ _vesklocalize() {
       *)
         if [[ -z $command ]]; then
           command="${COMP_WORDS[i]}"
-        elif [[ ${COMP_WORDS[i - 1]} != --codepage && ${COMP_WORDS[i - 1]} != --format ]]; then
+        elif [[ ${COMP_WORDS[i - 1]} != --codepage && ${COMP_WORDS[i - 1]} != --format &&
+                ${COMP_WORDS[i - 1]} != -o && ${COMP_WORDS[i - 1]} != --output ]]; then
           positionals=$((positionals + 1))
         fi
         ;;
@@ -47,6 +48,7 @@ _vesklocalize() {
     show) options="--codepage --help" ;;
     dump) options="--codepage --format --help" ;;
     diff) options="--codepage --help" ;;
+    compile) options="--codepage -o --output --help" ;;
     *) options="--help" ;;
   esac
   if [[ $cur == -* ]]; then
