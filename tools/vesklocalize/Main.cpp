@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "Compile.h"
+#include "Exchange.h"
 #include "Served.h"
 
 namespace vesktool {
@@ -388,6 +389,9 @@ int main(int argc, char** argv) {
   diff->add_option("TRANSLATION", translation, "The translation")->required();
   addCodePage(diff);
 
+  const std::function<int()> runExchange =
+      AddExchangeCommands(app, addCodePage, &codePage);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -395,6 +399,7 @@ int main(int argc, char** argv) {
     return status == 0 ? kExitClean : kExitUsage;
   }
 
+  if (const int status = runExchange(); status >= 0) return status;
   if (*check) {
     return RunCheck(files, codePage, check->get_option("--codepage")->count() > 0,
                     format, werror);

@@ -7,7 +7,7 @@
 _vesklocalize() {
   local cur="${COMP_WORDS[COMP_CWORD]}"
   local prev="${COMP_WORDS[COMP_CWORD - 1]}"
-  local commands="check show dump diff compile"
+  local commands="check show dump diff compile merge export import pseudo"
 
   # The command is the first word that is no option.
   local command="" i positionals=0
@@ -17,8 +17,7 @@ _vesklocalize() {
       *)
         if [[ -z $command ]]; then
           command="${COMP_WORDS[i]}"
-        elif [[ ${COMP_WORDS[i - 1]} != --codepage && ${COMP_WORDS[i - 1]} != --format &&
-                ${COMP_WORDS[i - 1]} != -o && ${COMP_WORDS[i - 1]} != --output ]]; then
+        elif [[ ! ${COMP_WORDS[i - 1]} =~ ^(--codepage|--format|--to|-o|--output|--into|--base|--expand|--source-language|--target-language)$ ]]; then
           positionals=$((positionals + 1))
         fi
         ;;
@@ -40,6 +39,13 @@ _vesklocalize() {
       mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur")
       return
       ;;
+    --to)
+      mapfile -t COMPREPLY < <(compgen -W "xliff po" -- "$cur")
+      return
+      ;;
+    --expand|--source-language|--target-language)
+      return
+      ;;
   esac
 
   local options
@@ -49,6 +55,10 @@ _vesklocalize() {
     dump) options="--codepage --format --help" ;;
     diff) options="--codepage --help" ;;
     compile) options="--codepage -o --output --help" ;;
+    merge) options="-o --output --help" ;;
+    export) options="--to -o --output --codepage --source-language --target-language --help" ;;
+    import) options="--into -o --output --add-missing --base --codepage --help" ;;
+    pseudo) options="-o --output --expand --codepage --help" ;;
     *) options="--help" ;;
   esac
   if [[ $cur == -* ]]; then

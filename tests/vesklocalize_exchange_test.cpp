@@ -1,0 +1,533 @@
+// vesklocalize merge, export, import and pseudo, run as a translator runs
+// them: round trips through XLIFF and PO, merges with a changed base, the
+// gettext and translate-toolkit programs reading what export writes, and
+// pseudo-localised files checked by the tool itself.
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "ToolSupport.h"
+
+namespace {
+
+using vesk::test::ReadWholeFile;
+using vesk::test::RunCommand;
+using vesk::test::TempFile;
+
+const std::string kExamples = VESK_EXAMPLES_DIR;
+
+vesk::test::RunResult Tool(const std::string& args) {
+  return vesk::test::RunTool(VESKLOCALIZE_EXE, args);
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A file's text in Shift_JIS with CR LF line ends.
+std::string ShiftJisCrLf(const std::string& utf8) {
+  std::string crlf;
+  for (char c : utf8) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  CVeskCodePageConverter converter;
+  std::string out;
+  EXPECT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_SHIFT_JIS), 1);
+  EXPECT_EQ(converter.Convert(crlf, &out), 0) << crlf;
+  return out;
+}
+
+// A path for a file a command writes, removed with the object.
+class OutputPath {
+ public:
+  explicit OutputPath(const char* suffix) : m_file("", suffix) {
+    std::remove(m_file.path());
+  }
+  std::string path() const { return m_file.path(); }
+
+ private:
+  TempFile m_file;
+};
+
+// The lines of `dump` that one file has and the other has not.
+std::set<std::string> DumpChanges(const std::string& before,
+                                  const std::string& after) {
+  auto lines = [](const std::string& path) {
+    std::set<std::string> out;
+    const std::string text = Tool("dump --codepage 932 " + Quoted(path)).out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      out.insert(text.substr(start, end - start));
+    }
+    return out;
+  };
+  const std::set<std::string> a = lines(before), b = lines(after);
+  std::set<std::string> changed;
+  for (const std::string& line : b) {
+    if (a.count(line) == 0) changed.insert("+ " + line);
+  }
+  for (const std::string& line : a) {
+    if (b.count(line) == 0) changed.insert("- " + line);
+  }
+  return changed;
+}
+
+constexpr const char* kBase =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Root>\n"
+    "  <LocalizeInfo>\n"
+    "    <Dialog ID=\"Find\">\n"
+    "      <Caption>Find\\nEntry</Caption>\n"
+    "      <Button ID=\"FindNext\"><Text>Find\\nNext</Text>"
+    "<ToolTip>Find the next match</ToolTip></Button>\n"
+    "      <Function ID=\"F3\"><Text>Next</Text></Function>\n"
+    "    </Dialog>\n"
+    "    <Menu>\n"
+    "      <Text ID=\"Open\">&amp;Open &lt;file&gt;</Text>\n"
+    "      <Text ID=\"Save\">Save</Text>\n"
+    "    </Menu>\n"
+    "  </LocalizeInfo>\n"
+    "</Root>\n";
+
+// A translation of kBase, with `%s` standing for its encoding, and the
+// same with some texts translated differently.
+constexpr const char* kTranslation =
+    "<?xml version=\"1.0\" encoding=\"%s\"?>\n"
+    "<!-- 日本語の表示文字列 -->\n"
+    "<Root>\n"
+    "  <LocalizeInfo>\n"
+    "    <Dialog ID=\"Find\">\n"
+    "      <Caption>検索\\nします</Caption>\n"
+    "      <Button ID=\"FindNext\"><Text>次を\\n検索</Text>"
+    "<ToolTip>次の一致を検索</ToolTip></Button>\n"
+    "      <Function ID=\"F3\"><Text>次へ</Text></Function>\n"
+    "    </Dialog>\n"
+    "    <Menu>\n"
+    "      <Text ID=\"Open\">開く(&amp;O)</Text>\n"
+    "      <Text ID=\"Save\"></Text>\n"
+    "    </Menu>\n"
+    "  </LocalizeInfo>\n"
+    "</Root>\n";
+constexpr const char* kChanged =
+    "<?xml version=\"1.0\" encoding=\"%s\"?>\n"
+    "<!-- 日本語の表示文字列 -->\n"
+    "<Root>\n"
+    "  <LocalizeInfo>\n"
+    "    <Dialog ID=\"Find\">\n"
+    "      <Caption>検索\\nします</Caption>\n"
+    "      <Button ID=\"FindNext\"><Text>次を\\n探す</Text>"
+    "<ToolTip>次の一致を検索</ToolTip></Button>\n"
+    "      <Function ID=\"F3\"><Text>次に進む</Text></Function>\n"
+    "    </Dialog>\n"
+    "    <Menu>\n"
+    "      <Text ID=\"Open\">ファイル &lt;開く&gt; (&amp;O)</Text>\n"
+    "      <Text ID=\"Save\">保存</Text>\n"
+    "    </Menu>\n"
+    "  </LocalizeInfo>\n"
+    "</Root>\n";
+
+std::string Fill(const char* text, const char* encoding) {
+  std::string out = text;
+  out.replace(out.find("%s"), 2, encoding);
+  return out;
+}
+
+struct Encoding {
+  const char* name;
+  std::string (*bytes)(const std::string& utf8);
+};
+const Encoding kEncodings[] = {
+    {"UTF-8", [](const std::string& utf8) { return utf8; }},
+    {"Shift_JIS", ShiftJisCrLf},
+};
+
+// export, then import of what it wrote: the same bytes. export of a changed
+// translation, imported into the old one: the changed one, byte for byte,
+// and dump shows those changes and no other.
+TEST(VeskLocalizeExchange, RoundTripsThroughXliffAndPo) {
+  TempFile base(kBase);
+  for (const Encoding& encoding : kEncodings) {
+    const std::string bytes = encoding.bytes(Fill(kTranslation, encoding.name));
+    const std::string changedBytes = encoding.bytes(Fill(kChanged, encoding.name));
+    TempFile translation(bytes);
+    TempFile changed(changedBytes);
+    for (const char* format : {"xliff", "po"}) {
+      SCOPED_TRACE(std::string(encoding.name) + " " + format);
+      OutputPath exported(format == std::string("po") ? ".po" : ".xlf");
+      OutputPath result(".xml");
+      ASSERT_EQ(Tool(std::string("export --to ") + format + " -o " +
+                     Quoted(exported.path()) + " " + Quoted(base.path()) + " " +
+                     Quoted(translation.path()))
+                    .status,
+                0);
+      const std::string units = ReadWholeFile(exported.path());
+      // Line breaks travel as line breaks, except where the library keeps
+      // "\n" as written; the function label carries its byte limit.
+      if (format == std::string("po")) {
+        EXPECT_NE(units.find("msgid \"\"\n\"Find\\n\"\n\"Next\"\n"),
+                  std::string::npos) << units;
+        EXPECT_NE(units.find("msgid \"Find\\\\nEntry\"\n"), std::string::npos);
+        EXPECT_NE(units.find("#. dialog Find, function F3, label; cut to 8 "
+                             "bytes in code page "),
+                  std::string::npos);
+      } else {
+        EXPECT_NE(units.find("<source>Find\nNext</source>"), std::string::npos)
+            << units;
+        EXPECT_NE(units.find("<source>Find\\nEntry</source>"), std::string::npos);
+        EXPECT_NE(units.find("id=\"Dialog[Find].Function[F3].Text\" "
+                             "resname=\"Dialog[Find].Function[F3].Text\" "
+                             "xml:space=\"preserve\" approved=\"yes\" maxbytes=\"8\" "
+                             "size-unit=\"byte\""),
+                  std::string::npos);
+      }
+      EXPECT_NE(units.find(encoding.name == std::string("UTF-8")
+                               ? "code page 65001 (UTF-8)"
+                               : "code page 932 (Shift_JIS)"),
+                std::string::npos);
+
+      ASSERT_EQ(Tool("import " + Quoted(exported.path()) + " --into " +
+                     Quoted(translation.path()) + " -o " + Quoted(result.path()))
+                    .status,
+                0);
+      EXPECT_EQ(ReadWholeFile(result.path()), bytes);
+
+      ASSERT_EQ(Tool(std::string("export --to ") + format + " -o " +
+                     Quoted(exported.path()) + " " + Quoted(base.path()) + " " +
+                     Quoted(changed.path()))
+                    .status,
+                0);
+      ASSERT_EQ(Tool("import " + Quoted(exported.path()) + " --into " +
+                     Quoted(translation.path()) + " -o " + Quoted(result.path()))
+                    .status,
+                0);
+      EXPECT_EQ(ReadWholeFile(result.path()), changedBytes);
+      EXPECT_EQ(DumpChanges(translation.path(), result.path()),
+                (std::set<std::string>{
+                    "- Dialog[Find].Control[FindNext].Text = 次を\\r\\n検索",
+                    "+ Dialog[Find].Control[FindNext].Text = 次を\\r\\n探す",
+                    "- Dialog[Find].Function[F3].Text = 次へ",
+                    "+ Dialog[Find].Function[F3].Text = 次に進む",
+                    "- Menu[Open] = 開く(&O)",
+                    "+ Menu[Open] = ファイル <開く> (&O)",
+                    "+ Menu[Save] = 保存",
+                }));
+      EXPECT_EQ(ReadWholeFile(translation.path()), bytes);  // not touched
+    }
+  }
+}
+
+// What import refuses, warns about and skips, each named by the unit's key
+// and its place in the imported file.
+TEST(VeskLocalizeExchange, ImportReportsEachUnitItCannotTakeAsIs) {
+  TempFile base(kBase);
+  const std::string bytes = ShiftJisCrLf(Fill(kTranslation, "Shift_JIS"));
+  TempFile translation(bytes);
+  auto xliff = [](const std::string& key, const std::string& target) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+           "<file original=\"b.xml\" source-language=\"en\" datatype=\"xml\"><body>\n"
+           "  <trans-unit id=\"" + key + "\"><source>x</source><target>" +
+           target + "</target></trans-unit>\n"
+           "</body></file></xliff>\n";
+  };
+  struct Case {
+    std::string units;
+    const char* suffix;
+    std::string options;
+    int status;
+    std::string report;  // after "FILE:"
+    bool written;
+  } cases[] = {
+      {xliff("Menu[Open]", "開く 😀"), ".xlf", "", 1,
+       "4:3: error: Menu[Open]: the text holds characters that", false},
+      {xliff("Dialog[Find].Function[F3].Text", "次の一致へ"), ".xlf", "", 0,
+       "4:3: warning: Dialog[Find].Function[F3].Text: the text takes 10 bytes "
+       "in code page 932 (Shift_JIS), over its limit of 8; the library cuts it",
+       true},
+      {xliff("Menu[Close]", "閉じる"), ".xlf", "", 0,
+       "4:3: warning: Menu[Close]: ", false},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+       "msgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"開く ☃\"\n",
+       ".po", "", 1, "4:1: error: Menu[Open]: the text holds characters", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    TempFile units(c.units, c.suffix);
+    OutputPath result(".xml");
+    const auto run = Tool("import " + Quoted(units.path()) + " --into " +
+                          Quoted(translation.path()) + " -o " +
+                          Quoted(result.path()) + c.options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.rfind(std::string(units.path()) + ":" + c.report, 0), 0u)
+        << run.out;
+    const std::string written = ReadWholeFile(result.path());
+    EXPECT_EQ(!written.empty() && written != bytes, c.written);
+  }
+
+  // --add-missing puts a part the translation lacks where the base has it.
+  TempFile units(xliff("Dialog[Find].Control[Cancel].Text", "取消"), ".xlf");
+  TempFile withCancel(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><LocalizeInfo>\n"
+      "<Dialog ID=\"Find\">\n"
+      "  <Button ID=\"FindNext\"><Text>Find Next</Text></Button>\n"
+      "  <Button ID=\"Cancel\"><Text>Cancel</Text></Button>\n"
+      "</Dialog></LocalizeInfo></Root>\n");
+  TempFile plain(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><LocalizeInfo>\n"
+      "<Dialog ID=\"Find\">\n"
+      "  <Button ID=\"FindNext\"><Text>次を検索</Text></Button>\n"
+      "  <Function ID=\"F3\"><Text>次へ</Text></Function>\n"
+      "</Dialog></LocalizeInfo></Root>\n");
+  OutputPath result(".xml");
+  EXPECT_EQ(Tool("import " + Quoted(units.path()) + " --into " +
+                 Quoted(plain.path()) + " -o " + Quoted(result.path()) +
+                 " --add-missing --base " + Quoted(withCancel.path()))
+                .status,
+            0);
+  EXPECT_EQ(ReadWholeFile(result.path()),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><LocalizeInfo>\n"
+            "<Dialog ID=\"Find\">\n"
+            "  <Button ID=\"FindNext\"><Text>次を検索</Text></Button>\n"
+            "  <Button ID=\"Cancel\"><Text>取消</Text></Button>\n"
+            "  <Function ID=\"F3\"><Text>次へ</Text></Function>\n"
+            "</Dialog></LocalizeInfo></Root>\n");
+  EXPECT_EQ(Tool("import " + Quoted(units.path()) + " --into " +
+                 Quoted(plain.path()) + " --add-missing")
+                .status,
+            2);  // --add-missing without --base
+}
+
+}  // namespace
+
+namespace {
+
+struct MergeCase {
+  const char* what;
+  std::string base;
+  std::string translation;
+  std::string merged;
+  const char* summary;  // added, obsolete, kept
+};
+
+std::string MergeRun(const MergeCase& c, std::string* summary) {
+  TempFile base(c.base);
+  TempFile translation(c.translation);
+  OutputPath merged(".xml");
+  const std::string log = merged.path() + ".log";
+  const auto run = RunCommand("LC_ALL=C.UTF-8 '" VESKLOCALIZE_EXE "' merge -o " +
+                              Quoted(merged.path()) + " " + Quoted(base.path()) +
+                              " " + Quoted(translation.path()) + " 2>" +
+                              Quoted(log));
+  EXPECT_EQ(run.status, 0);
+  *summary = ReadWholeFile(log);
+  std::remove(log.c_str());
+  EXPECT_EQ(ReadWholeFile(translation.path()), c.translation);  // not touched
+  return ReadWholeFile(merged.path());
+}
+
+// Added parts go where the base has them, empty, with the base text in a
+// comment; parts the base no longer has go into comments; the rest of the
+// translation keeps its bytes. A second merge changes nothing.
+TEST(VeskLocalizeMerge, BringsATranslationUpToDateWithItsBase) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const MergeCase cases[] = {
+      {"added, removed and renamed keys; comments kept; a record and its "
+       "parts added whole, in the base's order",
+       head +
+           "<Root>\n"
+           "  <LocalizeInfo>\n"
+           "    <Dialog ID=\"Find\">\n"
+           "      <Caption>Find</Caption>\n"
+           "      <Button ID=\"FindNext\"><Text>Find Next</Text>"
+           "<ToolTip>Find the next match</ToolTip></Button>\n"
+           "      <Button ID=\"Cancel\"><Text>Cancel</Text></Button>\n"
+           "    </Dialog>\n"
+           "    <Dialog ID=\"Goto\">\n"
+           "      <Caption>Go To</Caption>\n"
+           "      <Edit ID=\"Line\"><ToolTip>Line -- number</ToolTip></Edit>\n"
+           "    </Dialog>\n"
+           "    <Menu>\n"
+           "      <Text ID=\"Open\">&amp;Open</Text>\n"
+           "      <Text ID=\"Save\">Save</Text>\n"
+           "      <Text ID=\"Close\">Close</Text>\n"
+           "    </Menu>\n"
+           "  </LocalizeInfo>\n"
+           "</Root>\n",
+       head +
+           "<!-- Japanese -->\n"
+           "<Root>\n"
+           "  <LocalizeInfo>\n"
+           "    <Menu>\n"
+           "      <Text ID=\"Open\">開く</Text>\n"
+           "      <!-- keep me -->\n"
+           "      <Text ID=\"Close\">閉じる</Text>\n"
+           "      <Text ID=\"Quit\">終了</Text>\n"
+           "    </Menu>\n"
+           "    <Dialog ID=\"Find\">\n"
+           "      <Button ID=\"FindNext\"><Text>次を検索</Text></Button>\n"
+           "      <Button ID=\"Old\"><Text>古い</Text></Button>\n"
+           "    </Dialog>\n"
+           "  </LocalizeInfo>\n"
+           "</Root>\n",
+       head +
+           "<!-- Japanese -->\n"
+           "<Root>\n"
+           "  <LocalizeInfo>\n"
+           "    <Menu>\n"
+           "      <Text ID=\"Open\">開く</Text>\n"
+           "      <Text ID=\"Save\"><!-- untranslated: Save --></Text>\n"
+           "      <!-- keep me -->\n"
+           "      <Text ID=\"Close\">閉じる</Text>\n"
+           "      <!-- obsolete: <Text ID=\"Quit\">終了</Text> -->\n"
+           "    </Menu>\n"
+           "    <Dialog ID=\"Find\">\n"
+           "      <Caption><!-- untranslated: Find --></Caption>\n"
+           "      <Button ID=\"FindNext\"><Text>次を検索</Text><ToolTip>"
+           "<!-- untranslated: Find the next match --></ToolTip></Button>\n"
+           "      <Button ID=\"Cancel\"><Text><!-- untranslated: Cancel --></Text>"
+           "</Button>\n"
+           "      <!-- obsolete: <Button ID=\"Old\"><Text>古い</Text></Button> -->\n"
+           "    </Dialog>\n"
+           "    <Dialog ID=\"Goto\">\n"
+           "      <Caption><!-- untranslated: Go To --></Caption>\n"
+           "      <Edit ID=\"Line\"><ToolTip><!-- untranslated: Line - - number "
+           "--></ToolTip></Edit>\n"
+           "    </Dialog>\n"
+           "  </LocalizeInfo>\n"
+           "</Root>\n",
+       "6 added, 2 obsolete, 3 kept"},
+      {"reordered elements: nothing moves",
+       head + "<R><LocalizeInfo><Menu><Text ID=\"A\">A</Text><Text ID=\"B\">B</Text>"
+              "</Menu><Sheet ID=\"S\"><FunctionBar ID=\"F1\"><Text>Help</Text>"
+              "<ToolTip>Show help</ToolTip></FunctionBar></Sheet></LocalizeInfo></R>\n",
+       head + "<R><LocalizeInfo><Sheet ID=\"S\"><FunctionBar ID=\"F1\"><ToolTip>"
+              "ヘルプを表示</ToolTip><Text>ヘルプ</Text></FunctionBar></Sheet><Menu>"
+              "<Text ID=\"B\">ビー</Text><Text ID=\"A\">エー</Text></Menu>"
+              "</LocalizeInfo></R>\n",
+       head + "<R><LocalizeInfo><Sheet ID=\"S\"><FunctionBar ID=\"F1\"><ToolTip>"
+              "ヘルプを表示</ToolTip><Text>ヘルプ</Text></FunctionBar></Sheet><Menu>"
+              "<Text ID=\"B\">ビー</Text><Text ID=\"A\">エー</Text></Menu>"
+              "</LocalizeInfo></R>\n",
+       "0 added, 0 obsolete, 4 kept"},
+      {"a Shift_JIS file with CR LF stays so; a base text it cannot hold is "
+       "written with character references",
+       head + "<Root><LocalizeInfo>\n  <Menu>\n    <Text ID=\"A\">Café naïve</Text>\n"
+              "    <Text ID=\"B\">B</Text>\n  </Menu>\n"
+              "  <NamedText><Text ID=\"T\">Title</Text></NamedText>\n"
+              "</LocalizeInfo></Root>\n",
+       ShiftJisCrLf("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                    "<Root><LocalizeInfo>\n  <Menu>\n    <Text ID=\"B\">ビー</Text>\n"
+                    "  </Menu>\n</LocalizeInfo></Root>\n"),
+       ShiftJisCrLf("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                    "<Root><LocalizeInfo>\n  <Menu>\n"
+                    "    <Text ID=\"A\"><!-- untranslated: Caf&#xE9; na&#xEF;ve --></Text>\n"
+                    "    <Text ID=\"B\">ビー</Text>\n  </Menu>\n"
+                    "  <NamedText><Text ID=\"T\"><!-- untranslated: Title --></Text>"
+                    "</NamedText>\n</LocalizeInfo></Root>\n"),
+       "2 added, 0 obsolete, 1 kept"},
+      {"a record written as an empty element gets its first part",
+       head + "<R><LocalizeInfo><Dialog ID=\"D\"><Caption>Hello</Caption></Dialog>"
+              "</LocalizeInfo></R>\n",
+       head + "<R>\n  <LocalizeInfo>\n    <Dialog ID=\"D\"/>\n  </LocalizeInfo>\n</R>\n",
+       head + "<R>\n  <LocalizeInfo>\n    <Dialog ID=\"D\">\n      <Caption>"
+              "<!-- untranslated: Hello --></Caption>\n    </Dialog>\n"
+              "  </LocalizeInfo>\n</R>\n",
+       "1 added, 0 obsolete, 0 kept"},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string summary;
+    const std::string merged = MergeRun(c, &summary);
+    EXPECT_EQ(merged, c.merged);
+    EXPECT_EQ(summary, std::string("vesklocalize merge: ") + c.summary + "\n");
+    MergeCase again = c;
+    again.translation = merged;
+    EXPECT_EQ(MergeRun(again, &summary), merged);
+    EXPECT_NE(summary.find(": 0 added, 0 obsolete, "), std::string::npos) << summary;
+  }
+}
+
+// What export writes, read by the programs translators use: gettext's own
+// (msgfmt, msgmerge, msgcat) and translate-toolkit's xliff2po.
+TEST(VeskLocalizeExchange, GettextAndTranslateToolkitReadWhatExportWrites) {
+  const std::string en = Quoted(kExamples + "/sample-en.xml");
+  const std::string ja = Quoted(kExamples + "/sample-ja.xml");
+  // A complete translation, and one that lacks texts (empty targets).
+  for (const std::string& pair : {en + " " + ja, ja + " " + en}) {
+    SCOPED_TRACE(pair);
+    OutputPath po(".po");
+    OutputPath xliff(".xlf");
+    OutputPath converted(".po");
+    ASSERT_EQ(Tool("export --to po --codepage 932 --target-language ja -o " +
+                   Quoted(po.path()) + " " + pair)
+                  .status,
+              0);
+    ASSERT_EQ(Tool("export --to xliff --codepage 932 -o " + Quoted(xliff.path()) +
+                   " " + pair)
+                  .status,
+              0);
+    const std::string p = Quoted(po.path());
+    EXPECT_EQ(RunCommand("msgfmt --check-format -o /dev/null " + p).status, 0);
+    EXPECT_EQ(RunCommand("msgcat " + p + " >/dev/null").status, 0);
+    EXPECT_EQ(RunCommand("msgmerge --quiet -o /dev/null " + p + " " + p).status, 0);
+    EXPECT_EQ(RunCommand("xmllint --noout " + Quoted(xliff.path())).status, 0);
+    EXPECT_EQ(RunCommand("xliff2po --progress=none " + Quoted(xliff.path()) + " " +
+                         Quoted(converted.path()))
+                  .status,
+              0);
+    const std::string back = ReadWholeFile(converted.path());
+    EXPECT_NE(back.find("#: Dialog[Find].Function[F3].Text\n"), std::string::npos)
+        << back;
+    EXPECT_EQ(back.find("#, fuzzy\nmsgid \"Find Next\"\nmsgstr \"次を検索\"\n"),
+              std::string::npos);
+    std::remove((converted.path()).c_str());
+  }
+}
+
+// A pseudo-localised file loads, changes every text and nothing else the
+// host looks up, and shows the cuts its longer labels get.
+TEST(VeskLocalizeExchange, PseudoChangesEveryTextAndKeepsWhatMustStay) {
+  TempFile base(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R><LocalizeInfo>\n"
+      "<Dialog ID=\"D\"><Caption>Files\\n%1</Caption>"
+      "<Static ID=\"L\"><Text>Name:</Text><FontName>Segoe UI</FontName>"
+      "<FontSize>9</FontSize><Direction>LRotate</Direction></Static>"
+      "<Function ID=\"F3\"><Text>Next</Text></Function></Dialog>\n"
+      "<Menu><Text ID=\"Open\">&amp;Open %s of %d, %1$s\\nor {0} &amp;&amp; "
+      "{1:N2}</Text></Menu>\n"
+      "</LocalizeInfo></R>\n");
+  OutputPath accented(".xml");
+  OutputPath fullWidth(".xml");
+  ASSERT_EQ(Tool("pseudo -o " + Quoted(accented.path()) + " " + Quoted(base.path()))
+                .status,
+            0);
+  ASSERT_EQ(Tool("pseudo --codepage 932 --expand 50 -o " +
+                 Quoted(fullWidth.path()) + " " + Quoted(base.path()))
+                .status,
+            0);
+  const std::string dumped = Tool("dump " + Quoted(accented.path())).out;
+  EXPECT_EQ(dumped,
+            "Dialog[D].Caption = [Ƒíĺéš\\\\n%1~~~]\n"
+            "Dialog[D].Control[L].Direction = LRotate\n"
+            "Dialog[D].Control[L].FontName = Segoe UI\n"
+            "Dialog[D].Control[L].FontSize = 9\n"
+            "Dialog[D].Control[L].Text = [Ñáɱé:~~]\n"
+            "Dialog[D].Function[F3].Text = [Ñéẋ\n"
+            "Menu[Open] = [&Oþéñ %s óƒ %d, %1$s\\r\\nóŕ {0} && {1:N2}"
+            "~~~~~~~]\n");
+  // Full width: two bytes a letter under Shift_JIS, so the label is cut.
+  const auto check = Tool("check --codepage 932 " + Quoted(fullWidth.path()));
+  EXPECT_NE(check.out.find("\"Text\" is cut to 8 bytes (limit 8): "
+                           "\"［Ｎｅｘｔ～～］\" becomes \"［Ｎｅｘ\" [text-cut]"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(ReadWholeFile(fullWidth.path()).find("［&amp;Oｐｅｎ %s ｏｆ %d， %1$s\\n"),
+            std::string::npos);
+}
+
+}  // namespace
