@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Corpus.h"
+#include "CatalogueSupport.h"
 #include "RecordSupport.h"
 #include "Served.h"
 #include "Tool.h"
@@ -35,15 +36,8 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// The catalogue of the file at `path`, compiled under `codePage`; empty
-// when the library does not load the file.
 std::string Compile(const std::string& path, int codePage) {
-  CodePageScope host(codePage);
-  auto root = NewRoot();
-  std::string bytes;
-  if (!root->Initialize(path.c_str())) return bytes;
-  EXPECT_EQ(VeskWriteCatalogue(root.Get(), codePage, &bytes), 1);
-  return bytes;
+  return vesk::test::CompileCatalogue(path.c_str(), codePage);
 }
 
 // Every host code page the library supports.

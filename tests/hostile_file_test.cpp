@@ -1,4 +1,4 @@
-// Hostile localisation files. The file comes from outside the developers'
+// Hostile localisation files and catalogues. The file comes from outside the developers'
 // hands, and a load runs inside the host's process: every file here must
 // either load correctly or fail cleanly with "EVL020", leaving the root
 // Empty, and a load never reads any path but the caller's.
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CatalogueSupport.h"
 #include "TestSupport.h"
 #include "VeskLocalize.h"
 
@@ -433,3 +434,233 @@ TEST(HostileFile, FileThatGrowsWhileReadLoadsOrFails) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Catalogues. Opening one checks only its header and index bounds; each
+// entry is checked when first used, and a bad entry serves as missing.
+
+namespace catalogue {
+
+using vesk::test::DescriptorAt;
+using vesk::test::EntryAt;
+using vesk::test::PutU32;
+using vesk::test::U32At;
+
+const std::string& Source() {
+  static const std::string xml = LocalizeFile(
+      "<Dialog ID='D'><Caption>Find</Caption>"
+      "<Button ID='OK'><Text>Go</Text></Button>"
+      "<Function ID='F'><Text>Help</Text></Function></Dialog>"
+      "<Sheet ID='S'><ToolButton ID='T'><Text>Save</Text></ToolButton></Sheet>"
+      "<Book ID='B'><Caption>Ledger</Caption></Book>"
+      "<Menu><Text ID='M1'>Open</Text><Text ID='M2'>Close</Text>"
+      "<Text ID='M3'>Quit</Text></Menu>"
+      "<Message><Text ID='G'>Gone</Text></Message>");
+  return xml;
+}
+
+const std::string& Compiled() {
+  static const std::string bytes =
+      vesk::test::CompileCatalogueOf(Source(), VESK_CP_UTF8);
+  return bytes;
+}
+
+// Asks `root` for everything the source file serves: each answer is the
+// file's or the one a missing entry gets, never anything else. Returns how
+// many answers were the file's.
+int AskEverything(CVeskLocalizeInfo1* root, const std::string& what) {
+  int served = 0;
+  const std::pair<const char*, const char*> menus[] = {
+      {"M1", "Open"}, {"M2", "Close"}, {"M3", "Quit"}};
+  for (const auto& [id, text] : menus) {
+    const std::string answer = root->GetMenuText(id, kDefault);
+    EXPECT_TRUE(answer == text || answer == kDefault) << what << " " << id;
+    served += answer == text;
+  }
+  const std::string message = root->GetMessageText("G", kDefault);
+  EXPECT_TRUE(message == "Gone" || message == kDefault) << what;
+  served += message == "Gone";
+  VeskRef<CVeskLocalizeInfoDialog1> dialog;
+  root->GetDialog("D", dialog.Receive());
+  VeskRef<CVeskLocalizeInfoControl1> ok;
+  dialog->GetControl("OK", ok.Receive());
+  const bool whole = dialog->GetCaption() == "Find";
+  // A record is built whole or not at all.
+  EXPECT_EQ(ok->GetText(), whole ? "Go" : "") << what;
+  EXPECT_EQ(dialog->GetFunctionText("F"), whole ? "Help" : "") << what;
+  served += whole;
+  VeskRef<CVeskLocalizeInfoSheet1> sheet;
+  root->GetSheet("S", sheet.Receive());
+  const std::string save = sheet->GetToolButtonText("T");
+  EXPECT_TRUE(save == "Save" || save.empty()) << what;
+  served += save == "Save";
+  VeskRef<CVeskLocalizeInfoBook1> book;
+  root->GetBook("B", book.Receive());
+  const std::string caption = book->GetCaption();
+  EXPECT_TRUE(caption == "Ledger" || caption.empty()) << what;
+  served += caption == "Ledger";
+  return served;
+}
+
+constexpr int kEverything = 7;
+
+// The problems `vesklocalize check` would report.
+std::size_t Problems(const std::string& bytes) {
+  TempFile file(bytes, ".vlc");
+  VeskCatalogueInfo info;
+  std::string error;
+  EXPECT_EQ(VeskInspectCatalogue(file.path(), &info, &error), 1) << error;
+  return info.problems.size();
+}
+
+TEST(HostileCatalogue, TheWholeCatalogueServesEverything) {
+  Load load(Compiled());
+  ASSERT_EQ(load.result, 1) << load.Code();
+  EXPECT_EQ(AskEverything(load.root.Get(), "whole"), kEverything);
+  EXPECT_EQ(Problems(Compiled()), 0u);
+}
+
+TEST(HostileCatalogue, EveryTruncationIsRefused) {
+  const std::string& whole = Compiled();
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    Load load(whole.substr(0, size));
+    ExpectCleanFailure(load, "cut to " + std::to_string(size) + " bytes");
+  }
+}
+
+// A truncation whose size field is mended: the header passes, and every
+// entry that now reaches past the end serves as missing.
+TEST(HostileCatalogue, EveryTruncationWithItsSizeMendedServesOnlyWholeEntries) {
+  const std::string& whole = Compiled();
+  for (std::size_t size = 192; size <= whole.size(); ++size) {
+    std::string cut = whole.substr(0, size);
+    PutU32(cut, vesk::test::kCatalogueSizeField, static_cast<std::uint32_t>(size));
+    Load load(cut);
+    const std::string what = "cut to " + std::to_string(size) + " bytes";
+    if (load.result == 0) {
+      ExpectCleanFailure(load, what);
+      continue;
+    }
+    const int served = AskEverything(load.root.Get(), what);
+    if (size == whole.size()) {
+      EXPECT_EQ(served, kEverything);
+    }
+  }
+}
+
+TEST(HostileCatalogue, OffsetsPastTheEndServeAsMissing) {
+  const std::string& whole = Compiled();
+  const auto size = static_cast<std::uint32_t>(whole.size());
+  struct Case {
+    const char* what;
+    VESK_CATALOGUE_TABLE table;
+    const char* key;
+    std::size_t field;  // within the entry
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"a value past the end", VESK_CATALOGUE_MENU_TEXTS, "M2", 8, size},
+      {"a value that runs past the end", VESK_CATALOGUE_MENU_TEXTS, "M2", 12, size},
+      {"an offset that wraps", VESK_CATALOGUE_MENU_TEXTS, "M2", 8, 0xFFFFFFFFu},
+      {"a key past the end", VESK_CATALOGUE_MENU_TEXTS, "M2", 0, size},
+      {"a record past the end", VESK_CATALOGUE_DIALOGS, "D", 8, size - 4},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = whole;
+    PutU32(bytes, EntryAt(bytes, c.table, c.key) + c.field, c.value);
+    Load load(bytes);
+    ASSERT_EQ(load.result, 1) << c.what;
+    EXPECT_EQ(AskEverything(load.root.Get(), c.what), kEverything - 1) << c.what;
+    EXPECT_EQ(Problems(bytes), 1u) << c.what;
+  }
+}
+
+TEST(HostileCatalogue, ARecordThatCountsMoreThanItHoldsServesAsMissing) {
+  std::string bytes = Compiled();
+  const std::size_t entry = EntryAt(bytes, VESK_CATALOGUE_DIALOGS, "D");
+  // The body: caption (8 bytes), then the function labels' count.
+  PutU32(bytes, U32At(bytes, entry + 8) + 8, 0x7FFFFFFFu);
+  Load load(bytes);
+  ASSERT_EQ(load.result, 1);
+  EXPECT_EQ(AskEverything(load.root.Get(), "a huge count"), kEverything - 1);
+  VeskRef<CVeskLocalizeInfoDialog1> first, second;
+  load.root->GetDialog("D", first.Receive());
+  load.root->GetDialog("D", second.Receive());
+  EXPECT_NE(first.Get(), second.Get());  // new empty records, as for none
+  EXPECT_EQ(Problems(bytes), 1u);
+}
+
+TEST(HostileCatalogue, OverlappingEntriesServeTheBytesTheyName) {
+  std::string bytes = Compiled();
+  const std::size_t m1 = EntryAt(bytes, VESK_CATALOGUE_MENU_TEXTS, "M1");
+  const std::size_t m2 = EntryAt(bytes, VESK_CATALOGUE_MENU_TEXTS, "M2");
+  const std::size_t m3 = EntryAt(bytes, VESK_CATALOGUE_MENU_TEXTS, "M3");
+  // M2 shares M1's text; M3's text is the magic and the header after it.
+  PutU32(bytes, m2 + 8, U32At(bytes, m1 + 8));
+  PutU32(bytes, m2 + 12, U32At(bytes, m1 + 12));
+  PutU32(bytes, m3 + 8, 1);
+  PutU32(bytes, m3 + 12, 3);
+  Load load(bytes);
+  ASSERT_EQ(load.result, 1);
+  EXPECT_EQ(load.Menu("M1"), "Open");
+  EXPECT_EQ(load.Menu("M2"), "Open");
+  EXPECT_EQ(load.Menu("M3"), "VLC");
+  EXPECT_EQ(Problems(bytes), 0u);
+}
+
+TEST(HostileCatalogue, HugeCountsAndIndexesPastTheEndAreRefused) {
+  const std::string& whole = Compiled();
+  const std::size_t menu = DescriptorAt(VESK_CATALOGUE_MENU_TEXTS);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"a huge entry count", menu + vesk::test::kCount, 0xFFFFFFFFu},
+      {"more entries than buckets", menu + vesk::test::kCount, 1000},
+      {"a huge bucket count", menu + vesk::test::kBuckets, 0x80000000u},
+      {"a bucket count that is no power of two", menu + vesk::test::kBuckets, 6},
+      {"no probe at all", menu + vesk::test::kMaxProbe, 0},
+      {"more probes than buckets", menu + vesk::test::kMaxProbe, 1000},
+      {"buckets past the end", menu + vesk::test::kBucketsAt, 0xFFFFFFF0u},
+      {"entries past the end", menu + vesk::test::kEntriesAt,
+       static_cast<std::uint32_t>(whole.size() - 8)},
+      {"another version", 8, 2},
+      {"another header size", 20, 100},
+      {"a size field too large", vesk::test::kCatalogueSizeField,
+       static_cast<std::uint32_t>(whole.size() + 1)},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = whole;
+    PutU32(bytes, c.at, c.value);
+    Load load(bytes);
+    ExpectCleanFailure(load, c.what);
+  }
+}
+
+TEST(HostileCatalogue, AFullIndexEndsEveryLookup) {
+  std::string bytes = Compiled();
+  const std::size_t menu = DescriptorAt(VESK_CATALOGUE_MENU_TEXTS);
+  const std::uint32_t buckets = U32At(bytes, menu + vesk::test::kBuckets);
+  const std::uint32_t at = U32At(bytes, menu + vesk::test::kBucketsAt);
+  // Every bucket taken, by an entry whose tag matches no key, and every
+  // bucket to be probed.
+  for (std::uint32_t i = 0; i < buckets; ++i) {
+    PutU32(bytes, at + 8 * i, 0x5A5A5A5Au);
+    PutU32(bytes, at + 8 * i + 4, 1);
+  }
+  PutU32(bytes, menu + vesk::test::kMaxProbe, buckets);
+  Load load(bytes);
+  ASSERT_EQ(load.result, 1);
+  EXPECT_EQ(load.Menu("M1"), kDefault);
+  EXPECT_EQ(load.Menu("absent"), kDefault);
+}
+
+TEST(HostileCatalogue, AnotherCodePageIsRefused) {
+  CodePageScope japanese(VESK_CP_SHIFT_JIS);
+  Load load(Compiled());
+  ExpectCleanFailure(load, "compiled for UTF-8, opened under 932");
+}
+
+}  // namespace catalogue
