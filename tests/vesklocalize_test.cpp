@@ -113,6 +113,118 @@ TEST(VeskLocalizeCheck, ReportsFilesTheLibraryDoesNotLoad) {
   }
 }
 
+// What the tool sees that the library passes over: an attribute given
+// twice, a byte-order mark against the declaration; and, for a file that
+// does not decode, the encoding assumed, why, and the first bad byte.
+TEST(VeskLocalizeCheck, SaysWhatItSeesInTheFile) {
+  struct Case {
+    std::string bytes;
+    std::string expected;  // after the file name
+  } cases[] = {
+      {"<Root><LocalizeInfo><Menu>\n  <Text ID=\"a\" ID=\"b\">x</Text>"
+       "</Menu></LocalizeInfo></Root>",
+       ":2:3: error: attribute \"ID\" is given twice on \"Text\", which XML "
+       "forbids; the library reads the first, \"a\" [duplicate-attribute]\n"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
+       "<Root><LocalizeInfo/></Root>",
+       ":1:1: warning: the byte-order mark says UTF-8 but the XML declaration "
+       "says \"Shift_JIS\"; the library reads the file as UTF-8, by the mark "
+       "[encoding-mismatch]\n"},
+      {std::string("\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0"
+                   "\"\0U\0T\0F\0-\0\x38\0\"\0?\0>\0<\0R\0/\0>\0",
+                   50),
+       ":1:1: warning: the byte-order mark says UTF-16LE but the XML "
+       "declaration says \"UTF-8\"; the library reads the file as UTF-16LE, "
+       "by the mark [encoding-mismatch]\n"},
+      {"<Root>\r\n<LocalizeInfo><Menu><Text ID=\"a\">\x83\x74\x83\x40</Text>"
+       "</Menu></LocalizeInfo></Root>",
+       ":2:34: error: the file cannot be decoded as UTF-8, XML's default for a "
+       "file with no byte-order mark and no declared encoding: the byte 0x83 "
+       "here does not decode [xml-error]\n"},
+      {"<?xml version=\"1.0\" encoding=\"EUC-KR\"?>\n<Root>\xFF</Root>",
+       ":2:7: error: the file cannot be decoded as EUC-KR, which its XML "
+       "declaration names: the byte 0xFF here does not decode [xml-error]\n"},
+      {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Root/>",
+       ": error: the file declares the encoding \"KOI8-R\", which the library "
+       "cannot read [xml-error]\n"},
+  };
+  for (const Case& c : cases) {
+    TempFile file(c.bytes);
+    const Result run = Tool(std::string("check '") + file.path() + "'");
+    EXPECT_NE(run.out.find(std::string(file.path()) + c.expected),
+              std::string::npos)
+        << c.expected << "\n" << run.out;
+  }
+}
+
+// A file the check cannot read is in the JSON report itself, and a dump of
+// it gives its error object.
+TEST(VeskLocalizeTool, JsonReportsFilesThatCannotBeRead) {
+  const Result check = Tool("check --format json /no/such/file.xml");
+  EXPECT_EQ(check.status, 2);
+  const nlohmann::json report = nlohmann::json::parse(check.out);
+  ASSERT_EQ(report.at("findings").size(), 1u);
+  EXPECT_EQ(report.at("findings")[0].at("code"), "file-unreadable");
+  EXPECT_EQ(report.at("findings")[0].at("file"), "/no/such/file.xml");
+  EXPECT_EQ(report.at("summary").at("errors"), 1);
+  EXPECT_TRUE(report.at("files")[0].contains("error"));
+
+  TempFile unparsed("<Root>");
+  for (const std::string& path : {std::string("/no/such/file.xml"),
+                                   std::string(unparsed.path())}) {
+    const Result dump = Tool("dump --format json '" + path + "'");
+    const nlohmann::json d = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(d.at("error").at("code"),
+              dump.status == 2 ? "file-unreadable" : "load-failed")
+        << path;
+    EXPECT_TRUE(d.at("entries").empty());
+  }
+}
+
+// With no --codepage, a file in a double-byte encoding is checked under
+// that code page, and the summary and the JSON say which was assumed.
+TEST(VeskLocalizeCheck, TakesTheCodePageOfADoubleByteFile) {
+  const std::string utf8 =
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+      "<Root><LocalizeInfo><Dialog ID=\"D\">"
+      "<Function ID=\"F\"><Text>次を検索</Text></Function>"
+      "</Dialog></LocalizeInfo></Root>\n";
+  CVeskCodePageConverter converter;
+  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_SHIFT_JIS), 1);
+  std::string shiftJis;
+  ASSERT_EQ(converter.Convert(utf8, &shiftJis), 0);
+  TempFile sjis(shiftJis);
+  TempFile plain(utf8.substr(utf8.find('\n') + 1));
+  struct Case {
+    std::string args;
+    std::string summary;
+    int codePage;
+    const char* source;
+  } cases[] = {
+      // 8 bytes under 932: it fits; 12 under UTF-8: it would be cut.
+      {std::string("'") + sjis.path() + "'",
+       "vesklocalize: 0 error(s), 0 warning(s); code page 932 (the file's "
+       "encoding, Shift_JIS)\n",
+       932, "encoding"},
+      {std::string("--codepage 65001 '") + sjis.path() + "'",
+       "vesklocalize: 0 error(s), 1 warning(s); code page 65001 (given with "
+       "--codepage)\n",
+       65001, "option"},
+      {std::string("'") + plain.path() + "'",
+       "vesklocalize: 0 error(s), 1 warning(s); code page 65001 (the "
+       "default)\n",
+       65001, "default"},
+  };
+  for (const Case& c : cases) {
+    const Result text = Tool("check " + c.args + " 2>&1 >/dev/null");
+    EXPECT_EQ(text.out, c.summary) << c.args;
+    const nlohmann::json report =
+        nlohmann::json::parse(Tool("check --format json " + c.args).out);
+    EXPECT_EQ(report.at("files")[0].at("codepage"), c.codePage) << c.args;
+    EXPECT_EQ(report.at("files")[0].at("codepage_source"), c.source) << c.args;
+  }
+}
+
 // A file in Shift_JIS: the positions are the file's own lines and
 // character columns, and the texts are shown in the terminal's UTF-8.
 TEST(VeskLocalizeCheck, FilesInOtherEncodingsKeepTheirPositions) {
@@ -145,6 +257,8 @@ TEST(VeskLocalizeTool, ExitCodes) {
       "<Menu><Text ID=\"Open\"></Text></Menu>"));
   const std::string c = std::string("'") + clean.path() + "'";
   const std::string w = std::string("'") + warned.path() + "'";
+  TempFile unparsed("<Root><LocalizeInfo>");
+  const std::string bad = std::string("'") + unparsed.path() + "'";
   const std::string ja = "'" + kExamples + "/sample-ja.xml'";
   const std::string en = "'" + kExamples + "/sample-en.xml'";
   struct Case {
@@ -174,6 +288,15 @@ TEST(VeskLocalizeTool, ExitCodes) {
       {"diff " + ja + " " + en, 1},
       {"diff " + en + " " + en, 0},
       {"diff " + ja, 2},
+      // One fault, one status: a file that does not parse is 1 under every
+      // command, a file that cannot be opened 2.
+      {"check " + bad, 1},
+      {"dump " + bad, 1},
+      {"show " + bad + " menu Open", 1},
+      {"diff " + en + " " + bad, 1},
+      {"compile " + bad + " -o '" + ::testing::TempDir() + "vesk-never.vlc'", 1},
+      {"show /no/such/file.xml", 2},
+      {"diff " + en + " /no/such/file.xml", 2},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Tool(k.args).status, k.status) << k.args;

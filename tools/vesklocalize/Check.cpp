@@ -4,9 +4,12 @@
 
 #include "Check.h"
 
+#include "FileEncoding.h"
 #include "LocalizeFormat.h"
+#include "TextEncoding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string_view>
 
@@ -57,15 +60,20 @@ class Checker {
 
   std::vector<Finding> Run() {
     std::string loadError = LoadThroughLibrary();
+    m_encoding = DetectFileEncoding(ReadHead(m_file));
+    EncodingAgainstMark();
     OpenedFile opened;
     {
       CodePageScope utf8(VESK_CP_UTF8);  // the walk reads UTF-8 throughout
       opened = OpenWithPositions(m_file);
       if (!opened.loaded) {
         ReportXmlError(opened.document.Get());
-      } else if (!WalkRoot(opened.root.Get()) && !loadError.empty()) {
-        loadError += "; there is no \"LocalizeInfo\" element under \"" +
-                     opened.root->GetName() + "\"";
+      } else {
+        DuplicateAttributes(opened.root.Get());
+        if (!WalkRoot(opened.root.Get()) && !loadError.empty()) {
+          loadError += "; there is no \"LocalizeInfo\" element under \"" +
+                       opened.root->GetName() + "\"";
+        }
       }
     }
     if (!loadError.empty()) {
@@ -87,8 +95,9 @@ class Checker {
     VeskRef<CVeskLocalizeInfo1> root(new CVeskLocalizeInfo1);
     if (root->Initialize(m_file.c_str())) return "";
     const VeskErrorInfo& error = root->GetVeskErrorInfo();
-    return "the library does not load this file: " + error.code + " " +
-           Convert(error.message, m_codePage, VESK_CP_UTF8);
+    return "the library does not load this file: " +
+           ErrorWithMeaning(error.code + " " +
+                            Convert(error.message, m_codePage, VESK_CP_UTF8));
   }
 
   void ReportXmlError(CVeskQRVDocument1* document) {
@@ -96,9 +105,79 @@ class Checker {
     std::string message;
     if (document != nullptr && VeskQRVGetLoadError(document, &at, &message)) {
       Add(at, Severity::kError, "xml-error", "not well-formed XML: " + message);
-    } else {
+      return;
+    }
+    const FileEncoding& e = m_encoding;
+    if (e.codePage == 0) {
       Add(at, Severity::kError, "xml-error",
-          "the file cannot be decoded in the encoding it declares");
+          e.declared.empty()
+              ? "the XML declaration cannot be read"
+              : "the file declares the encoding \"" + Escaped(e.declared) +
+                    "\", which the library cannot read");
+      return;
+    }
+    message = "the file cannot be decoded as " + Escaped(e.name) + ", " +
+              e.reason;
+    unsigned char byte = 0;
+    at = FirstUndecodable(ReadHead(m_file, std::string::npos), e, &byte);
+    if (at.line != 0) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", byte);
+      message += std::string(": the byte ") + hex + " here does not decode" +
+                 (byte == 0 ? " (XML has no NUL character)" : "");
+    }
+    Add(at, Severity::kError, "xml-error", message);
+  }
+
+  // A byte-order mark decides the encoding; a declaration that names
+  // another is an error to XML, which the library passes over.
+  void EncodingAgainstMark() {
+    const FileEncoding& e = m_encoding;
+    if (e.markCodePage == 0 || e.declared.empty()) return;
+    const int declared = vesk::qrv::CodePageOfEncodingName(e.declared);
+    const bool utf16 = [](int cp) {
+      return cp == VESK_CP_UTF16LE || cp == VESK_CP_UTF16BE;
+    }(e.markCodePage);
+    const bool agrees =
+        utf16 ? declared == VESK_CP_UTF16LE || declared == VESK_CP_UTF16BE
+              : declared == e.markCodePage;
+    if (agrees) return;
+    Add(VeskQRVPosition{1, 1}, Severity::kWarning, "encoding-mismatch",
+        "the byte-order mark says " + e.name +
+            " but the XML declaration says \"" + Escaped(e.declared) +
+            "\"; the library reads the file as " + e.name +
+            ", by the mark");
+  }
+
+  // An attribute given twice on one element, anywhere in the file. XML
+  // forbids it; the library reads the first.
+  void DuplicateAttributes(CVeskQRVTag1* root) {
+    std::vector<TagRef> pending;
+    pending.emplace_back(root);
+    root->AddRef();
+    std::vector<std::string> names;
+    while (!pending.empty()) {
+      TagRef tag = std::move(pending.back());
+      pending.pop_back();
+      if (VeskQRVGetAttrNames(tag.Get(), &names) && names.size() > 1) {
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+          if (sorted[i] != sorted[i - 1] ||
+              (i >= 2 && sorted[i] == sorted[i - 2])) {
+            continue;
+          }
+          Add(tag.Get(), Severity::kError, "duplicate-attribute",
+              "attribute \"" + Escaped(sorted[i]) + "\" is given twice on \"" +
+                  Escaped(tag->GetName()) +
+                  "\", which XML forbids; the library reads the first, " +
+                  Quoted(tag->GetAttr(sorted[i].c_str())));
+        }
+      }
+      std::vector<TagRef> children = Children(tag.Get());
+      for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        pending.push_back(std::move(*child));
+      }
     }
   }
 
@@ -468,6 +547,7 @@ class Checker {
 
   std::string m_file;
   int m_codePage;
+  FileEncoding m_encoding;
   std::vector<Finding> m_findings;
 };
 
@@ -475,6 +555,16 @@ class Checker {
 
 std::vector<Finding> CheckFile(const std::string& path, int codePage) {
   return Checker(path, codePage).Run();
+}
+
+Finding FileFinding(const std::string& file, Severity severity,
+                    const char* code, std::string message) {
+  Finding f;
+  f.file = file;
+  f.severity = severity;
+  f.code = code;
+  f.message = std::move(message);
+  return f;
 }
 
 const char* SeverityName(Severity severity) {

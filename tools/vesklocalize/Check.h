@@ -29,6 +29,10 @@ struct Finding {
 // the findings in file order.
 std::vector<Finding> CheckFile(const std::string& path, int codePage);
 
+// A finding about `file` as a whole.
+Finding FileFinding(const std::string& file, Severity severity,
+                    const char* code, std::string message);
+
 const char* SeverityName(Severity severity);
 
 }  // namespace vesktool

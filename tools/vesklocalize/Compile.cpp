@@ -70,10 +70,11 @@ int RunCompile(const std::string& file, int codePage, const std::string& output)
     if (!root->Initialize(file.c_str())) {
       const VeskErrorInfo& error = root->GetVeskErrorInfo();
       PrintError("vesklocalize: the library does not load " +
-                 FromTerminal(file) + ": " + error.code + " " +
-                 Convert(error.message, codePage, VESK_CP_UTF8) +
+                 FromTerminal(file) + ": " +
+                 ErrorWithMeaning(error.code + " " +
+                                  Convert(error.message, codePage, VESK_CP_UTF8)) +
                  "; `vesklocalize check` says why\n");
-      return kExitUsage;
+      return kExitFindings;
     }
     if (!VeskWriteCatalogue(root.Get(), codePage, &bytes)) {
       PrintError("vesklocalize compile: " + FromTerminal(file) +

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Check.h"
+#include "FileEncoding.h"
 #include "Compile.h"
 #include "Exchange.h"
 #include "Served.h"
@@ -36,61 +37,115 @@ json PositionJson(const VeskQRVPosition& at) {
   return json{{"line", at.line}, {"column", at.column}};
 }
 
+// The code page `check` serves a file under: the one given, else the
+// file's own when it is in a double-byte encoding (a host of such a file
+// most likely runs under it), else UTF-8. *source says which, for people
+// and for JSON.
+int CheckCodePage(const std::string& file, int given, bool isGiven,
+                  std::string* source, std::string* why) {
+  if (isGiven) {
+    *source = "option";
+    *why = "given with --codepage";
+    return given;
+  }
+  const FileEncoding encoding = DetectFileEncoding(ReadHead(file));
+  if (IsDoubleByteCodePage(encoding.codePage)) {
+    *source = "encoding";
+    *why = "the file's encoding, " + encoding.name;
+    return encoding.codePage;
+  }
+  *source = "default";
+  *why = "the default";
+  return VESK_CP_UTF8;
+}
+
 int RunCheck(const std::vector<std::string>& files, int codePage,
              bool codePageGiven, const std::string& format, bool werror) {
   int exit = kExitClean;
   int errors = 0, warnings = 0;
   json findings = json::array();
+  json filesJson = json::array();
+  std::vector<std::string> pages;  // "932 (the file's encoding, Shift_JIS)"
+  auto report = [&](const Finding& f) {
+    (f.severity == Severity::kError ? errors : warnings) += 1;
+    if (format == "json") {
+      json item = {{"file", FromTerminal(f.file)},
+                   {"line", f.at.line},
+                   {"column", f.at.column},
+                   {"severity", SeverityName(f.severity)},
+                   {"code", f.code},
+                   {"message", f.message}};
+      if (f.related.line != 0) item["related"] = PositionJson(f.related);
+      if (!f.before.empty()) {
+        item["before"] = f.before;
+        item["after"] = f.after;
+      }
+      findings.push_back(std::move(item));
+      return;
+    }
+    std::string where = FromTerminal(f.file);
+    if (f.at.line != 0) {
+      where += ":" + std::to_string(f.at.line) + ":" +
+               std::to_string(f.at.column);
+    }
+    Print(where + ": " + SeverityName(f.severity) + ": " + f.message + " [" +
+          f.code + "]\n");
+  };
   for (const std::string& file : files) {
     const std::string reason = UnreadableReason(file);
     if (!reason.empty()) {
+      // Said on stderr as every command says it, and in the report itself.
       PrintError("vesklocalize: cannot read " + FromTerminal(file) + ": " +
                  reason + "\n");
       exit = kExitUsage;
+      const Finding f = FileFinding(file, Severity::kError, "file-unreadable",
+                                    "cannot read the file: " + reason);
+      if (format == "json") {
+        report(f);
+      } else {
+        ++errors;  // said on stderr already
+      }
+      filesJson.push_back({{"file", FromTerminal(file)}, {"error", f.message}});
       continue;
     }
     std::vector<Finding> fileFindings;
+    std::string source, why;
+    int filePage = 0;
     if (IsCatalogue(file)) {
       std::string about;
       if (DescribeCatalogue(file, &about) && format != "json") {
         Print(FromTerminal(file) + ": " + about + "\n");
       }
       fileFindings = CheckCatalogue(file, codePageGiven ? codePage : 0);
+      if (codePageGiven) filePage = codePage;
+      source = "catalogue";
     } else {
-      fileFindings = CheckFile(file, codePage);
+      filePage = CheckCodePage(file, codePage, codePageGiven, &source, &why);
+      fileFindings = CheckFile(file, filePage);
+      pages.push_back(std::to_string(filePage) + " (" + why + ")");
     }
-    for (const Finding& f : fileFindings) {
-      (f.severity == Severity::kError ? errors : warnings) += 1;
-      if (format == "json") {
-        json item = {{"file", FromTerminal(f.file)},
-                     {"line", f.at.line},
-                     {"column", f.at.column},
-                     {"severity", SeverityName(f.severity)},
-                     {"code", f.code},
-                     {"message", f.message}};
-        if (f.related.line != 0) item["related"] = PositionJson(f.related);
-        if (!f.before.empty()) {
-          item["before"] = f.before;
-          item["after"] = f.after;
-        }
-        findings.push_back(std::move(item));
-        continue;
-      }
-      std::string where = FromTerminal(f.file);
-      if (f.at.line != 0) {
-        where += ":" + std::to_string(f.at.line) + ":" +
-                 std::to_string(f.at.column);
-      }
-      Print(where + ": " + SeverityName(f.severity) + ": " + f.message + " [" +
-            f.code + "]\n");
-    }
+    json entry = {{"file", FromTerminal(file)}, {"codepage_source", source}};
+    entry["codepage"] = filePage != 0 ? json(filePage) : json(nullptr);
+    filesJson.push_back(std::move(entry));
+    for (const Finding& f : fileFindings) report(f);
+  }
+  // The code page each file was served under; once when they share it.
+  std::string pageText;
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  for (const std::string& page : pages) {
+    pageText += pageText.empty() ? "" : ", ";
+    pageText += page;
   }
   if (format == "json") {
-    PrintJson({{"findings", findings},
-               {"summary", {{"errors", errors}, {"warnings", warnings}}}});
-  } else if (errors + warnings > 0) {
+    json summary = {{"errors", errors}, {"warnings", warnings}};
+    PrintJson({{"files", filesJson},
+               {"findings", findings},
+               {"summary", summary}});
+  } else {
     PrintError("vesklocalize: " + std::to_string(errors) + " error(s), " +
-               std::to_string(warnings) + " warning(s)\n");
+               std::to_string(warnings) + " warning(s)" +
+               (pageText.empty() ? "" : "; code page " + pageText) + "\n");
   }
   if (exit == kExitClean && (errors > 0 || (werror && warnings > 0))) {
     exit = kExitFindings;
@@ -98,39 +153,63 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
   return exit;
 }
 
-// Loads a file for show, dump and diff; null (with a message) when the
-// library does not load it. What is loaded stays until the process ends,
-// reachable: a command loads a file or two, and freeing a large one part by
-// part would cost a tenth of the command's time.
-const ServedFile* Load(const std::string& file, int codePage) {
+// Why a command could not serve a file: the exit status it gives, and a
+// code and message for JSON.
+struct LoadFailure {
+  int status = kExitClean;
+  std::string code;
+  std::string message;
+};
+
+// Loads a file for show, dump and diff; null (with a message, and why in
+// *failure) when it cannot be read or the library does not load it. What
+// is loaded stays until the process ends, reachable: a command loads a file
+// or two, and freeing a large one part by part would cost a tenth of the
+// command's time.
+const ServedFile* Load(const std::string& file, int codePage,
+                       LoadFailure* failure) {
+  auto fail = [&](int status, const char* code, const std::string& message) {
+    PrintError("vesklocalize: " + message + "\n");
+    *failure = {status, code, message};
+    return nullptr;
+  };
   const std::string reason = UnreadableReason(file);
   if (!reason.empty()) {
-    PrintError("vesklocalize: cannot read " + FromTerminal(file) + ": " +
-               reason + "\n");
-    return nullptr;
+    return fail(kExitUsage, "file-unreadable",
+                "cannot read " + FromTerminal(file) + ": " + reason);
   }
   if (IsCatalogue(file)) {
-    PrintError("vesklocalize: " + FromTerminal(file) +
-               " is a compiled catalogue, which keeps no keys to list; use "
-               "its localisation file (`vesklocalize show` describes the "
-               "catalogue)\n");
-    return nullptr;
+    return fail(kExitUsage, "catalogue",
+                FromTerminal(file) +
+                    " is a compiled catalogue, which keeps no keys to list; "
+                    "use its localisation file (`vesklocalize show` "
+                    "describes the catalogue)");
   }
   static auto* const loaded = new std::vector<std::unique_ptr<ServedFile>>;
   const ServedFile* served =
       loaded->emplace_back(std::make_unique<ServedFile>(Serve(file, codePage)))
           .get();
   if (!served->error.empty()) {
-    PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
-               ": " + served->error + "; `vesklocalize check` says why\n");
-    return nullptr;
+    return fail(kExitFindings, "load-failed",
+                "the library does not load " + FromTerminal(file) + ": " +
+                    ErrorWithMeaning(served->error) +
+                    "; `vesklocalize check` says why");
   }
   return served;
 }
 
 int RunDump(const std::string& file, int codePage, const std::string& format) {
-  const ServedFile* served = Load(file, codePage);
-  if (served == nullptr) return kExitUsage;
+  LoadFailure failure;
+  const ServedFile* served = Load(file, codePage, &failure);
+  if (served == nullptr) {
+    if (format == "json") {
+      PrintJson({{"file", FromTerminal(file)},
+                 {"codepage", codePage},
+                 {"error", {{"code", failure.code}, {"message", failure.message}}},
+                 {"entries", json::array()}});
+    }
+    return failure.status;
+  }
   const std::vector<const ServedPart*> parts = ByKey(*served);
   if (format == "json") {
     json entries = json::array();
@@ -203,8 +282,9 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     Print(about + "\n");
     return kExitClean;
   }
-  const ServedFile* served = Load(file, codePage);
-  if (served == nullptr) return kExitUsage;
+  LoadFailure failure;
+  const ServedFile* served = Load(file, codePage, &failure);
+  if (served == nullptr) return failure.status;
   const std::vector<const ServedPart*> parts = ByKey(*served);
   if (kind.empty()) {
     // An overview: each record and text section with how much it serves.
@@ -266,10 +346,11 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
 
 int RunDiff(const std::string& base, const std::string& translation,
             int codePage) {
-  const ServedFile* baseFile = Load(base, codePage);
+  LoadFailure failure;
+  const ServedFile* baseFile = Load(base, codePage, &failure);
   const ServedFile* translationFile =
-      baseFile != nullptr ? Load(translation, codePage) : nullptr;
-  if (translationFile == nullptr) return kExitUsage;
+      baseFile != nullptr ? Load(translation, codePage, &failure) : nullptr;
+  if (translationFile == nullptr) return failure.status;
   auto keys = [](const ServedFile& f) {
     std::map<std::string, std::string> keyed;  // key -> section
     for (const ServedPart& p : f.parts) {
@@ -324,9 +405,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("vesklocalize ") +
                                         VESKLOCALIZE_VERSION);
   app.require_subcommand(1);
-  app.footer(
-      "Exit status: 0 clean, 1 findings or an incomplete translation, 2 a "
-      "usage error or a file that cannot be read or loaded.");
+  app.footer(kExitStatusRule);
 
   int codePage = VESK_CP_UTF8;
   auto addCodePage = [&](CLI::App* command) {

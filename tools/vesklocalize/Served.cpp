@@ -5,11 +5,10 @@
 #include "Served.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <unordered_map>
 
+#include "FileEncoding.h"
 #include "TextEncoding.h"
 
 namespace vesktool {
@@ -22,10 +21,7 @@ namespace format = vesk::format;
 class FileBytes {
  public:
   explicit FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    m_bytes = text.str();
+    m_bytes = ReadHead(path, std::string::npos);
     const vesk::qrv::DetectedEncoding detected =
         vesk::qrv::DetectEncoding(m_bytes);
     m_codePage = detected.codePage;

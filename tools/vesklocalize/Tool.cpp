@@ -68,6 +68,21 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+std::string_view ErrorCodeMeaning(std::string_view code) {
+  if (code == "EVL010") return "the file was not found";
+  if (code == "EVL020") {
+    return "the tag structure is invalid: not a readable localisation file";
+  }
+  return "";
+}
+
+std::string ErrorWithMeaning(const std::string& record) {
+  const std::string_view meaning =
+      ErrorCodeMeaning(std::string_view(record).substr(0, record.find(' ')));
+  if (meaning.empty()) return record;
+  return record + " (" + std::string(meaning) + ")";
+}
+
 std::string UnreadableReason(const std::string& path) {
   // Through the tag reader's own open, which never waits on a FIFO.
   std::string reason;

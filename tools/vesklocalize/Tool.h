@@ -13,11 +13,25 @@
 
 namespace vesktool {
 
+// One rule for every command: the status says whose the fault is.
 enum ExitCode {
   kExitClean = 0,
-  kExitFindings = 1,  // findings, or an incomplete translation
-  kExitUsage = 2,     // a usage error or a file that cannot be read
+  // The files were read and something in them is wrong: findings (errors,
+  // or warnings under --werror), a file the library does not load, an
+  // incomplete translation, nothing served where `show` asks.
+  kExitFindings = 1,
+  // The command could not do its work: a usage error, or a file that cannot
+  // be opened (missing, unreadable, not a regular file) or written.
+  kExitUsage = 2,
 };
+
+// The rule as --help and the manual state it.
+inline constexpr const char* kExitStatusRule =
+    "Exit status: 0 clean; 1 the files were read and something in them is "
+    "wrong (findings, a file the library does not load, an incomplete "
+    "translation, nothing served where show asks); 2 the command could not "
+    "do its work (a usage error, or a file that cannot be opened or "
+    "written).";
 
 using TagRef = VeskRef<CVeskQRVTag1>;
 
@@ -49,6 +63,14 @@ void PrintError(std::string_view utf8);
 // A text as it reads on one line: line breaks and other control characters
 // written as escapes.
 std::string Escaped(std::string_view text);
+
+// The English meaning of one of the library's error codes ("EVL020"), or ""
+// for a code it does not know. The library's own messages are Japanese.
+std::string_view ErrorCodeMeaning(std::string_view code);
+
+// An error record as the library gives it, "CODE message", followed by the
+// code's English meaning in parentheses when it has one.
+std::string ErrorWithMeaning(const std::string& record);
 
 // Why `path` cannot be read as a file, or "" when it can.
 std::string UnreadableReason(const std::string& path);

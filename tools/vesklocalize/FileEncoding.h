@@ -1,0 +1,50 @@
+// FileEncoding.h: how the tag reader will decode a file, said the way a
+// translator can act on: which encoding, found how, and where the bytes
+// stop decoding in it.
+
+#ifndef VESKLOCALIZE_TOOL_FILE_ENCODING_H_
+#define VESKLOCALIZE_TOOL_FILE_ENCODING_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Tool.h"
+
+namespace vesktool {
+
+struct FileEncoding {
+  int codePage = 0;         // what the file is read as; 0: none we can read
+  std::size_t bomSize = 0;  // bytes of byte-order mark
+  int markCodePage = 0;     // the encoding the mark names, 0 without one
+  std::string declared;     // the XML declaration's encoding, "" without
+  // Why `codePage`, as a phrase that follows its name: "which its XML
+  // declaration names", ...
+  std::string reason;
+  // The name to show: the declared name when it decides, else UTF-8 or
+  // UTF-16LE/BE.
+  std::string name;
+};
+
+// The encoding of a file that starts with `head` (its first kilobytes are
+// enough), as the tag reader finds it.
+FileEncoding DetectFileEncoding(std::string_view head);
+
+// The first bytes of `path`, up to `limit` (npos: all of them); "" when it
+// cannot be read.
+std::string ReadHead(const std::string& path, std::size_t limit = 4096);
+
+// Where the first byte of `bytes` that does not decode in `encoding` stands:
+// line 0 when every byte decodes, or when the encoding's layout (UTF-16)
+// is not followed here. *byte receives its value.
+VeskQRVPosition FirstUndecodable(std::string_view bytes,
+                                 const FileEncoding& encoding,
+                                 unsigned char* byte);
+
+// The code pages of double-byte encodings, which a host of such a file most
+// likely runs under: 932, 936, 949, 950. False for others.
+bool IsDoubleByteCodePage(int codePage);
+
+}  // namespace vesktool
+
+#endif  // VESKLOCALIZE_TOOL_FILE_ENCODING_H_
