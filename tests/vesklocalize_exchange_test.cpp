@@ -254,6 +254,10 @@ TEST(VeskLocalizeExchange, ImportReportsEachUnitItCannotTakeAsIs) {
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
        "msgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"開く ☃\"\n",
        ".po", "", 1, "4:1: error: Menu[Open]: the text holds characters", false},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+       "#, fuzzy\nmsgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"ひらく\"\n",
+       ".po", "", 0, "5:1: warning: Menu[Open]: marked fuzzy; not imported",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);

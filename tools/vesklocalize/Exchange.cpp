@@ -17,10 +17,6 @@ int RunMerge(const std::string& base, const std::string& translation,
 int RunPseudo(const std::string& base, const std::string& output,
               int expand, int codePage, bool codePageGiven);
 
-namespace {
-
-namespace format = vesk::format;
-
 bool IsDoubleByte(int codePage) {
   const VeskCodePageInfo* info = VeskGetCodePageInfo(codePage);
   if (info == nullptr || codePage == VESK_CP_UTF8) return false;
@@ -29,6 +25,10 @@ bool IsDoubleByte(int codePage) {
   }
   return false;
 }
+
+namespace {
+
+namespace format = vesk::format;
 
 // The code page byte limits count in: the one asked for, else the file's
 // own when it is a double-byte one, else UTF-8.
@@ -149,6 +149,11 @@ int RunImport(const std::string& exchangePath, const std::string& into,
   std::set<std::string> seen;
   for (const Unit& u : units) {
     if (u.target.empty()) continue;  // untranslated: the file keeps its text
+    if (u.fuzzy) {
+      // As msgfmt takes it: not a translation until someone clears the mark.
+      report(u, false, "marked fuzzy; not imported");
+      continue;
+    }
     if (!seen.insert(u.key).second) {
       report(u, false, "a second unit with this key; the first one counts");
       continue;
@@ -297,8 +302,6 @@ std::function<int()> AddExchangeCommands(
     int expand = 30;
   };
   auto options = std::make_shared<Options>();
-  const char* codePageHelp = nullptr;
-  (void)codePageHelp;
 
   CLI::App* merge = app.add_subcommand(
       "merge", "Bring a translation up to date with its base, as msgmerge does");
@@ -351,8 +354,7 @@ std::function<int()> AddExchangeCommands(
       ->check(CLI::Range(0, 1000));
   addCodePage(pseudo);
 
-  return [=, &app]() -> int {
-    (void)app;
+  return [=]() -> int {
     const std::string out = options->output.empty() ? "-" : options->output;
     if (*merge) {
       return RunMerge(options->base, options->translation, out, VESK_CP_UTF8);

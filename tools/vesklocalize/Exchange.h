@@ -27,6 +27,7 @@ struct Unit {
   std::size_t limit = 0;  // the byte limit, 0 for none
   std::string location;   // file:line of the part in the translation
   VeskQRVPosition at;     // where the unit stands in the file it was read from
+  bool fuzzy = false;     // a PO translation marked for review
 };
 
 // What a whole exchange file says about itself.
@@ -36,6 +37,10 @@ struct ExchangeHeader {
   std::string targetLanguage;  // "" when not known
   int codePage = VESK_CP_UTF8; // the code page byte limits count in
 };
+
+// Whether `codePage` is a host code page with characters of two bytes
+// (Shift_JIS, GBK, ...); UTF-8 is not counted as one.
+bool IsDoubleByte(int codePage);
 
 // The name of a code page for people: "932 (Shift_JIS)".
 std::string CodePageName(int codePage);

@@ -195,8 +195,8 @@ bool ReadPo(const std::string& path, std::vector<Unit>* units,
        m = po_next_message(iterator)) {
     const char* context = po_message_msgctxt(m);
     if (po_message_is_obsolete(m) || context == nullptr) continue;
-    if (po_message_is_fuzzy(m)) continue;  // as msgfmt: not a translation yet
     Unit& u = units->emplace_back();
+    u.fuzzy = po_message_is_fuzzy(m) != 0;
     u.key = Convert(context, codePage, VESK_CP_UTF8);
     u.source = Convert(po_message_msgid(m), codePage, VESK_CP_UTF8);
     u.target = Convert(po_message_msgstr(m), codePage, VESK_CP_UTF8);

@@ -129,14 +129,8 @@ int RunPseudo(const std::string& basePath, const std::string& output,
               int expand, int codePage, bool codePageGiven) {
   LoadedFile base;
   if (!LoadForEditing(basePath, VESK_CP_UTF8, &base)) return kExitUsage;
-  const int target = codePageGiven ? codePage : base.text.CodePage();
-  const VeskCodePageInfo* info = VeskGetCodePageInfo(target);
-  bool fullWidth = false;
-  if (info != nullptr && target != VESK_CP_UTF8) {
-    for (unsigned char kind : info->kind) {
-      fullWidth = fullWidth || (kind & VESK_KIND_LEAD) != 0;
-    }
-  }
+  const bool fullWidth =
+      IsDoubleByte(codePageGiven ? codePage : base.text.CodePage());
   int changed = 0;
   for (const ServedPart& p : base.served.parts) {
     // Texts only: a font name, size or direction has to stay what it is.

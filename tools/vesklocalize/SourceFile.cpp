@@ -20,7 +20,9 @@ bool IsUtf16(int codePage) {
   return codePage == VESK_CP_UTF16LE || codePage == VESK_CP_UTF16BE;
 }
 
-bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
+}  // namespace
+
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
   const std::string reason = UnreadableReason(path);
   if (!reason.empty()) {
     *error = reason;
@@ -42,8 +44,6 @@ bool ReadAll(const std::string& path, std::string* bytes, std::string* error) {
   return !failed;
 }
 
-}  // namespace
-
 bool SourceFile::Load(const std::string& path, std::string* error) {
   m_path = path;
   m_bytes.clear();
@@ -51,7 +51,7 @@ bool SourceFile::Load(const std::string& path, std::string* error) {
   m_anchors.clear();
   m_lineStarts.clear();
   m_edits.clear();
-  if (!ReadAll(path, &m_bytes, error)) return false;
+  if (!ReadBytes(path, &m_bytes, error)) return false;
   const vesk::qrv::DetectedEncoding detected =
       vesk::qrv::DetectEncoding(m_bytes);
   if (detected.codePage == 0) {

@@ -96,6 +96,10 @@ class SourceFile {
   mutable std::vector<std::pair<std::size_t, std::size_t>> m_parents;
 };
 
+// Appends the bytes of the file `path` to *bytes; false, with *error set,
+// when it cannot be read.
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* error);
+
 // Writes `bytes` to `path` through a temporary file beside it, renamed
 // over it at the end, so that a failed write never leaves half a file; "-"
 // writes to stdout. False, with *error set, on failure.

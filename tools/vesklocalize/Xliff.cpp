@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Exchange.h"
+#include "SourceFile.h"
 
 namespace vesktool {
 namespace {
@@ -157,27 +158,10 @@ bool WriteXliff(const ExchangeHeader& header, const std::vector<Unit>& units,
 
 bool ReadXliff(const std::string& path, std::vector<Unit>* units,
                std::string* error) {
-  const std::string reason = UnreadableReason(path);
-  if (!reason.empty()) {
-    *error = reason;
-    return false;
-  }
-  pugi::xml_document document;
   // Offsets are kept in the text as read, so that units are located.
   std::string text;
-  {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-      *error = "cannot open it";
-      return false;
-    }
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-      text.append(buffer, n);
-    }
-    std::fclose(file);
-  }
+  if (!ReadBytes(path, &text, error)) return false;
+  pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(
       text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
   if (!parsed) {
