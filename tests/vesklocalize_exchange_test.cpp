@@ -534,4 +534,43 @@ TEST(VeskLocalizeExchange, PseudoChangesEveryTextAndKeepsWhatMustStay) {
             std::string::npos);
 }
 
+// The tool's one rule: 1 when a file was read and is wrong, 2 when the
+// command could not do its work.
+TEST(VeskLocalizeExchange, ExitStatusesFollowTheToolsRule) {
+  TempFile base(kBase);
+  TempFile translation(Fill(kTranslation, "UTF-8"));
+  TempFile broken("<?xml version=\"1.0\"?>\n<Root><LocalizeInfo>\n");
+  TempFile notXliff("<xliff version=\"1.2\"><file>", ".xlf");
+  TempFile notPo("msgid \"a\"\nmsgstr \"b\n", ".po");
+  OutputPath out(".xml");
+  const std::string b = Quoted(base.path()), t = Quoted(translation.path());
+  const std::string o = " -o " + Quoted(out.path());
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"merge " + b + " " + t + o, 0},
+      {"merge " + b + " /no/such.xml" + o, 2},
+      {"merge " + b + " " + Quoted(broken.path()) + o, 1},
+      {"merge " + b, 2},
+      {"export --to po " + b + " " + t + o, 0},
+      {"export --to yaml " + b + " " + t + o, 2},
+      {"export " + b + " " + t + o, 2},
+      {"import /no/such.xlf --into " + t + o, 2},
+      {"import " + Quoted(notXliff.path()) + " --into " + t + o, 1},
+      {"import " + Quoted(notPo.path()) + " --into " + t + o, 1},
+      {"pseudo " + b + o, 0},
+      {"pseudo --expand -5 " + b + o, 2},
+      {"pseudo " + Quoted(broken.path()) + o, 1},
+      {"merge --help", 0},
+      {"export --help", 0},
+      {"import --help", 0},
+      {"pseudo --help", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tool(c.args + " 2>/dev/null").status, c.status) << c.args;
+  }
+  EXPECT_EQ(ReadWholeFile(translation.path()), Fill(kTranslation, "UTF-8"));
+}
+
 }  // namespace

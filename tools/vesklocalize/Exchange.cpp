@@ -7,17 +7,18 @@
 #include <map>
 #include <set>
 
+#include "FileEncoding.h"
 #include "Merge.h"
 #include "SourceFile.h"
 
 namespace vesktool {
 
 int RunMerge(const std::string& base, const std::string& translation,
-             const std::string& output, int codePage);
+             const std::string& output);
 int RunPseudo(const std::string& base, const std::string& output,
               int expand, int codePage, bool codePageGiven);
 
-bool IsDoubleByte(int codePage) {
+bool HasTwoByteCharacters(int codePage) {
   const VeskCodePageInfo* info = VeskGetCodePageInfo(codePage);
   if (info == nullptr || codePage == VESK_CP_UTF8) return false;
   for (unsigned char kind : info->kind) {
@@ -30,11 +31,12 @@ namespace {
 
 namespace format = vesk::format;
 
-// The code page byte limits count in: the one asked for, else the file's
-// own when it is a double-byte one, else UTF-8.
+// The code page byte limits count in, chosen as `check` chooses the one it
+// serves under: the one asked for, else the file's own when it is a
+// double-byte one, else UTF-8.
 int LimitCodePage(int asked, bool given, int fileCodePage) {
   if (given) return asked;
-  return IsDoubleByte(fileCodePage) ? fileCodePage : VESK_CP_UTF8;
+  return IsDoubleByteCodePage(fileCodePage) ? fileCodePage : VESK_CP_UTF8;
 }
 
 // The bytes `text` (UTF-8, as the file writes it) takes as served under
@@ -69,9 +71,9 @@ int RunExport(const std::string& basePath, const std::string& translationPath,
               bool codePageGiven, const std::string& sourceLanguage,
               const std::string& targetLanguage) {
   LoadedFile base, translation;
-  if (!LoadForEditing(basePath, VESK_CP_UTF8, &base) ||
-      !LoadForEditing(translationPath, VESK_CP_UTF8, &translation)) {
-    return kExitUsage;
+  if (const int status = LoadBoth(basePath, &base, translationPath, &translation);
+      status != kExitClean) {
+    return status;
   }
   const int limits =
       LimitCodePage(codePage, codePageGiven, translation.text.CodePage());
@@ -115,18 +117,25 @@ int RunImport(const std::string& exchangePath, const std::string& into,
               const std::string& output, const std::string& basePath,
               bool addMissing, int codePage, bool codePageGiven) {
   std::vector<Unit> units;
-  std::string error;
-  const bool po = IsPo(exchangePath, "");
-  if (!(po ? ReadPo(exchangePath, &units, &error)
-           : ReadXliff(exchangePath, &units, &error))) {
+  std::string error = UnreadableReason(exchangePath);
+  if (!error.empty()) {
     PrintError("vesklocalize import: cannot read " + exchangePath + ": " +
                error + "\n");
     return kExitUsage;
   }
+  const bool po = IsPo(exchangePath, "");
+  if (!(po ? ReadPo(exchangePath, &units, &error)
+           : ReadXliff(exchangePath, &units, &error))) {
+    PrintError("vesklocalize import: " + exchangePath + " is not " +
+               (po ? "a PO file" : "an XLIFF file") + " that can be read: " +
+               error + "\n");
+    return kExitFindings;
+  }
   LoadedFile translation, base;
-  if (!LoadForEditing(into, VESK_CP_UTF8, &translation)) return kExitUsage;
-  if (addMissing && !LoadForEditing(basePath, VESK_CP_UTF8, &base)) {
-    return kExitUsage;
+  if (const int status = addMissing ? LoadBoth(basePath, &base, into, &translation)
+                                    : LoadForEditing(into, VESK_CP_UTF8, &translation);
+      status != kExitClean) {
+    return status;
   }
   const int limits =
       LimitCodePage(codePage, codePageGiven, translation.text.CodePage());
@@ -357,7 +366,7 @@ std::function<int()> AddExchangeCommands(
   return [=]() -> int {
     const std::string out = options->output.empty() ? "-" : options->output;
     if (*merge) {
-      return RunMerge(options->base, options->translation, out, VESK_CP_UTF8);
+      return RunMerge(options->base, options->translation, out);
     }
     if (*exporter) {
       return RunExport(options->base, options->translation, options->to, out,

@@ -38,9 +38,9 @@ struct ExchangeHeader {
   int codePage = VESK_CP_UTF8; // the code page byte limits count in
 };
 
-// Whether `codePage` is a host code page with characters of two bytes
-// (Shift_JIS, GBK, ...); UTF-8 is not counted as one.
-bool IsDoubleByte(int codePage);
+// Whether `codePage` is a host code page with characters of two bytes,
+// by its byte table (EUC-JP and EUC-KR too); UTF-8 is not counted as one.
+bool HasTwoByteCharacters(int codePage);
 
 // The name of a code page for people: "932 (Shift_JIS)".
 std::string CodePageName(int codePage);

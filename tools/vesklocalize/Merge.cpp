@@ -405,17 +405,23 @@ std::size_t ValueElement(const LoadedFile& file, const ServedPart& part) {
   return file.text.OffsetOf(part.at);
 }
 
-bool LoadForEditing(const std::string& path, int codePage, LoadedFile* out) {
+int LoadForEditing(const std::string& path, int codePage, LoadedFile* out) {
   std::string error;
-  if (!out->text.Load(path, &error)) {
-    PrintError("vesklocalize: cannot read " + path + ": " + error + "\n");
-    return false;
+  const std::string reason = UnreadableReason(path);
+  if (!reason.empty()) {
+    PrintError("vesklocalize: cannot read " + path + ": " + reason + "\n");
+    return kExitUsage;
   }
   out->served = Serve(path, codePage);
   if (!out->served.error.empty()) {
     PrintError("vesklocalize: the library does not load " + path + ": " +
-               out->served.error + "; `vesklocalize check` says why\n");
-    return false;
+               ErrorWithMeaning(out->served.error) +
+               "; `vesklocalize check` says why\n");
+    return kExitFindings;
+  }
+  if (!out->text.Load(path, &error)) {
+    PrintError("vesklocalize: cannot read " + path + ": " + error + "\n");
+    return kExitFindings;
   }
   CodePageScope utf8(VESK_CP_UTF8);
   OpenedFile opened = OpenWithPositions(path);
@@ -428,7 +434,15 @@ bool LoadForEditing(const std::string& path, int codePage, LoadedFile* out) {
       IndexElements(info.Get(), out);
     }
   }
-  return true;
+  return kExitClean;
+}
+
+int LoadBoth(const std::string& basePath, LoadedFile* base,
+             const std::string& translationPath, LoadedFile* translation) {
+  const int status = LoadForEditing(basePath, VESK_CP_UTF8, base);
+  return status != kExitClean
+             ? status
+             : LoadForEditing(translationPath, VESK_CP_UTF8, translation);
 }
 
 MergeCounts MergeInto(const LoadedFile& base, LoadedFile* translation,
@@ -452,11 +466,11 @@ MergeCounts MergeInto(const LoadedFile& base, LoadedFile* translation,
 namespace vesktool {
 
 int RunMerge(const std::string& basePath, const std::string& translationPath,
-             const std::string& output, int codePage) {
+             const std::string& output) {
   LoadedFile base, translation;
-  if (!LoadForEditing(basePath, codePage, &base) ||
-      !LoadForEditing(translationPath, codePage, &translation)) {
-    return kExitUsage;
+  if (const int status = LoadBoth(basePath, &base, translationPath, &translation);
+      status != kExitClean) {
+    return status;
   }
   const MergeCounts counts = MergeInto(base, &translation, true, {}, nullptr);
   std::string error;

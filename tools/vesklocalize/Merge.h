@@ -22,9 +22,14 @@ struct LoadedFile {
   std::map<std::string, std::size_t> elements;
 };
 
-// Loads `path` for a command that reads or rewrites it; false, with a
-// message printed, when it cannot be read or the library does not load it.
-bool LoadForEditing(const std::string& path, int codePage, LoadedFile* out);
+// Loads `path` for a command that reads or rewrites it. Returns kExitClean,
+// or with a message printed the exit status of the fault: kExitUsage when
+// it cannot be read, kExitFindings when the library does not load it.
+int LoadForEditing(const std::string& path, int codePage, LoadedFile* out);
+
+// Loads a base and its translation; the status of the first that fails.
+int LoadBoth(const std::string& basePath, LoadedFile* base,
+             const std::string& translationPath, LoadedFile* translation);
 
 struct MergeCounts {
   int added = 0;

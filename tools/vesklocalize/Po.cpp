@@ -38,8 +38,9 @@ void OnError(int severity, po_message_t, const char* filename, size_t line,
   std::string message = where + (text != nullptr ? text : "");
   while (!message.empty() && message.back() == '\n') message.pop_back();
   if (severity == PO_SEVERITY_FATAL_ERROR) {
+    // The library gives up on the file: it was read, and is wrong.
     PrintError("vesklocalize: " + message + "\n");
-    std::exit(kExitUsage);
+    std::exit(kExitFindings);
   }
   if (severity == PO_SEVERITY_ERROR && g_poErrors != nullptr) {
     *g_poErrors += (g_poErrors->empty() ? "" : "; ") + message;

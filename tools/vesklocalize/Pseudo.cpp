@@ -128,9 +128,12 @@ std::string Pseudo(std::string_view raw, int expand, bool fullWidth) {
 int RunPseudo(const std::string& basePath, const std::string& output,
               int expand, int codePage, bool codePageGiven) {
   LoadedFile base;
-  if (!LoadForEditing(basePath, VESK_CP_UTF8, &base)) return kExitUsage;
+  if (const int status = LoadForEditing(basePath, VESK_CP_UTF8, &base);
+      status != kExitClean) {
+    return status;
+  }
   const bool fullWidth =
-      IsDoubleByte(codePageGiven ? codePage : base.text.CodePage());
+      HasTwoByteCharacters(codePageGiven ? codePage : base.text.CodePage());
   int changed = 0;
   for (const ServedPart& p : base.served.parts) {
     // Texts only: a font name, size or direction has to stay what it is.
