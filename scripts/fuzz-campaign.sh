@@ -22,7 +22,8 @@
 #
 # Crashes do not stop the campaign. To keep what it found, minimise it into
 # the seed folder, which adds only inputs that reach something new:
-#   build-campaign/fuzz/fuzz_NAME -merge=1 fuzz/corpus/NAME build-campaign/campaign/NAME
+#   build-campaign/fuzz/fuzz_NAME -merge=1 fuzz/corpus/SEEDS build-campaign/campaign/NAME
+# (SEEDS is NAME, but fuzz_check reads fuzz_localize's seeds.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -31,8 +32,8 @@ workers="${VESK_CAMPAIGN_WORKERS:-4}"
 runs="${VESK_CAMPAIGN_RUNS:-10000000}"
 seconds="${VESK_CAMPAIGN_SECONDS:-3600}"
 
-# name:max_len, as in scripts/stages/50-fuzz.sh
-all=(localize:8192 text:512 encoding:4096)
+# name:max_len:seeds, as in scripts/stages/50-fuzz.sh
+all=(localize:8192:localize text:512:text encoding:4096:encoding check:8192:localize)
 if [ "$#" -eq 0 ]; then
   set -- "${all[@]%%:*}"
 fi
@@ -56,19 +57,20 @@ coverage() {
 for name in "$@"; do
   max_len=""
   for entry in "${all[@]}"; do
-    [ "${entry%%:*}" = "$name" ] && max_len="${entry#*:}"
+    IFS=: read -r known length folder <<<"$entry"
+    [ "$known" = "$name" ] && max_len="$length" && seeds="$folder"
   done
   [ -n "$max_len" ] || { echo "fuzz-campaign: no target named '$name'" >&2; exit 2; }
   work="$out/$name"
   mkdir -p "$work"
-  coverage "$name" "fuzz/corpus/$name" >"$out/$name-before.txt"
+  coverage "$name" "fuzz/corpus/$seeds" >"$out/$name-before.txt"
   echo "fuzz_$name: up to $runs inputs or $seconds s, $workers workers ($(date -u +%H:%M) UTC)"
   "$build/fuzz/fuzz_$name" -fork="$workers" -runs="$runs" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$max_len" -dict="fuzz/$name.dict" -ignore_crashes=1 \
+    -max_len="$max_len" -dict="fuzz/$seeds.dict" -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$out/crashes/$name-" \
-    "$work" "fuzz/corpus/$name" >"$out/$name.log" 2>&1 || true
-  coverage "$name" "fuzz/corpus/$name" "$work" >"$out/$name-after.txt"
+    "$work" "fuzz/corpus/$seeds" >"$out/$name.log" 2>&1 || true
+  coverage "$name" "fuzz/corpus/$seeds" "$work" >"$out/$name-after.txt"
   echo "  ran:    $(grep -E '^#[0-9]+:' "$out/$name.log" | tail -n 1)"
   echo "  before: $(cat "$out/$name-before.txt")"
   echo "  after:  $(cat "$out/$name-after.txt")"
