@@ -137,6 +137,15 @@ std::string Fill(const char* text, const char* encoding) {
   return out;
 }
 
+// The same text in UTF-16LE, after a byte-order mark.
+std::string Utf16(const std::string& utf8) {
+  CVeskCodePageConverter converter;
+  std::string out = "\xFF\xFE";
+  EXPECT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_UTF16LE), 1);
+  EXPECT_EQ(converter.Convert(utf8, &out), 0);
+  return out;
+}
+
 struct Encoding {
   const char* name;
   std::string (*bytes)(const std::string& utf8);
@@ -144,6 +153,7 @@ struct Encoding {
 const Encoding kEncodings[] = {
     {"UTF-8", [](const std::string& utf8) { return utf8; }},
     {"Shift_JIS", ShiftJisCrLf},
+    {"UTF-16", Utf16},
 };
 
 // export, then import of what it wrote: the same bytes. export of a changed
@@ -185,9 +195,9 @@ TEST(VeskLocalizeExchange, RoundTripsThroughXliffAndPo) {
                              "size-unit=\"byte\""),
                   std::string::npos);
       }
-      EXPECT_NE(units.find(encoding.name == std::string("UTF-8")
-                               ? "code page 65001 (UTF-8)"
-                               : "code page 932 (Shift_JIS)"),
+      EXPECT_NE(units.find(encoding.name == std::string("Shift_JIS")
+                               ? "code page 932 (Shift_JIS)"
+                               : "code page 65001 (UTF-8)"),
                 std::string::npos);
 
       ASSERT_EQ(Tool("import " + Quoted(exported.path()) + " --into " +
@@ -479,7 +489,30 @@ TEST(VeskLocalizeExchange, GettextAndTranslateToolkitReadWhatExportWrites) {
     EXPECT_EQ(RunCommand("msgfmt --check-format -o /dev/null " + p).status, 0);
     EXPECT_EQ(RunCommand("msgcat " + p + " >/dev/null").status, 0);
     EXPECT_EQ(RunCommand("msgmerge --quiet -o /dev/null " + p + " " + p).status, 0);
-    EXPECT_EQ(RunCommand("xmllint --noout " + Quoted(xliff.path())).status, 0);
+    // No Debian package ships the XLIFF 1.2 schema, so its structure is held
+    // to the rules the schema sets for what export writes: the namespace and
+    // version, the required attributes, a source first in every unit, a
+    // byte limit always with its unit.
+    const std::string x = Quoted(xliff.path());
+    auto count = [&](const std::string& xpath) {
+      return RunCommand("xmllint --xpath 'count(" + xpath + ")' " + x).out;
+    };
+    const std::string ns = "namespace-uri()=\"urn:oasis:names:tc:xliff:document:1.2\"";
+    EXPECT_EQ(count("/*[local-name()=\"xliff\" and " + ns + " and @version=\"1.2\"]"),
+              "1\n");
+    EXPECT_EQ(count("//*[not(" + ns + ")]"), "0\n");
+    EXPECT_EQ(count("//*[local-name()=\"file\"][not(@original) or "
+                    "not(@source-language) or not(@datatype)]"),
+              "0\n");
+    EXPECT_EQ(count("//*[local-name()=\"trans-unit\"][not(@id) or "
+                    "not(*[1][local-name()=\"source\"])]"),
+              "0\n");
+    EXPECT_EQ(count("//*[local-name()=\"trans-unit\"][@maxbytes and "
+                    "not(@size-unit=\"byte\")]"),
+              "0\n");
+    // The sample's six function labels and two function-menu texts.
+    EXPECT_EQ(count("//*[local-name()=\"trans-unit\"][@maxbytes=\"8\"]"), "6\n");
+    EXPECT_EQ(count("//*[local-name()=\"trans-unit\"][@maxbytes=\"16\"]"), "2\n");
     EXPECT_EQ(RunCommand("xliff2po --progress=none " + Quoted(xliff.path()) + " " +
                          Quoted(converted.path()))
                   .status,

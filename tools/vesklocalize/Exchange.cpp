@@ -312,30 +312,47 @@ std::function<int()> AddExchangeCommands(
   };
   auto options = std::make_shared<Options>();
 
+  // BASE and TRANSLATION, and where the result goes.
+  auto addFiles = [&](CLI::App* command, bool translation) {
+    command
+        ->add_option("BASE", options->base,
+                     translation ? "The file translated from"
+                                 : "The file to pseudo-localise")
+        ->required();
+    if (translation) {
+      command->add_option("TRANSLATION", options->translation, "The translation")
+          ->required();
+    }
+  };
+  auto addOutput = [&](CLI::App* command, const char* help) {
+    command->add_option("-o,--output", options->output, help);
+  };
+  // The tool's --codepage, said as these commands use it.
+  auto addLimitCodePage = [&](CLI::App* command, const char* help) {
+    addCodePage(command);
+    command->get_option("--codepage")->description(help);
+  };
+  const char* limitHelp =
+      "Count byte limits in this code page (for example 932); default the "
+      "translation's own when it is a double-byte one, else 65001, UTF-8";
+
   CLI::App* merge = app.add_subcommand(
       "merge", "Bring a translation up to date with its base, as msgmerge does");
-  merge->add_option("BASE", options->base, "The file translated from")->required();
-  merge->add_option("TRANSLATION", options->translation, "The translation")
-      ->required();
-  merge->add_option("-o,--output", options->output,
-                    "Write the merged file here (\"-\" or none: stdout)");
+  addFiles(merge, true);
+  addOutput(merge, "Write the merged file here (\"-\" or none: stdout)");
 
   CLI::App* exporter = app.add_subcommand(
       "export", "Write the parts of a translation as XLIFF 1.2 or PO units");
-  exporter->add_option("BASE", options->base, "The file translated from")
-      ->required();
-  exporter->add_option("TRANSLATION", options->translation, "The translation")
-      ->required();
+  addFiles(exporter, true);
   exporter->add_option("--to", options->to, "xliff or po")
       ->required()
       ->check(CLI::IsMember({"xliff", "po"}));
-  exporter->add_option("-o,--output", options->output,
-                       "Write the units here (\"-\" or none: stdout)");
+  addOutput(exporter, "Write the units here (\"-\" or none: stdout)");
   exporter->add_option("--source-language", options->sourceLanguage,
                        "The base's language, for the exchange file (default en)");
   exporter->add_option("--target-language", options->targetLanguage,
                        "The translation's language, for the exchange file");
-  addCodePage(exporter);
+  addLimitCodePage(exporter, limitHelp);
 
   CLI::App* importer = app.add_subcommand(
       "import", "Write the targets of an XLIFF or PO file into a translation");
@@ -344,24 +361,23 @@ std::function<int()> AddExchangeCommands(
       ->required();
   importer->add_option("--into", options->into, "The translation to update")
       ->required();
-  importer->add_option("-o,--output", options->output,
-                       "Write the result here instead of into the translation");
+  addOutput(importer, "Write the result here instead of into the translation");
   importer->add_flag("--add-missing", options->addMissing,
                      "Add units the translation lacks, where --base has them");
   importer->add_option("--base", options->base,
                        "The file translated from, for --add-missing");
-  addCodePage(importer);
+  addLimitCodePage(importer, limitHelp);
 
   CLI::App* pseudo = app.add_subcommand(
       "pseudo", "Write a pseudo-localised copy of a file, for testing a host");
-  pseudo->add_option("BASE", options->base, "The file to pseudo-localise")
-      ->required();
-  pseudo->add_option("-o,--output", options->output,
-                     "Write the copy here (\"-\" or none: stdout)");
+  addFiles(pseudo, false);
+  addOutput(pseudo, "Write the copy here (\"-\" or none: stdout)");
   pseudo->add_option("--expand", options->expand,
                      "Pad each text by this much, in percent (default 30)")
       ->check(CLI::Range(0, 1000));
-  addCodePage(pseudo);
+  addLimitCodePage(pseudo,
+                   "Write for a host under this code page: full-width forms "
+                   "under a double-byte one; default the file's own");
 
   return [=]() -> int {
     const std::string out = options->output.empty() ? "-" : options->output;
