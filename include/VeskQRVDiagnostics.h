@@ -48,6 +48,17 @@ VESKQRV_API int VeskQRVGetAttrNames(CVeskQRVTag1* tag,
 VESKQRV_API int VeskQRVGetLoadError(CVeskQRVDocument1* document,
                                    VeskQRVPosition* at, std::string* message);
 
+// Every place where the text of the last failed LoadFile went wrong, when
+// there are several: a document with character references that XML does
+// not allow (to a surrogate, to U+0000 or another control character, beyond
+// U+10FFFF, or malformed) fails on all of them, and each is kept, up to a
+// hundred. The count is 0 where VeskQRVGetLoadError answers 0, and the
+// first is the one it answers. VeskQRVGetLoadErrorAt stores the index-th
+// (from 0) and returns 1, or returns 0 past the last.
+VESKQRV_API int VeskQRVGetLoadErrorCount(CVeskQRVDocument1* document);
+VESKQRV_API int VeskQRVGetLoadErrorAt(CVeskQRVDocument1* document, int index,
+                                     VeskQRVPosition* at, std::string* message);
+
 // Opens `path` as LoadFile does, without reading it, and closes it again:
 // the same single open, which never waits on a FIFO. Returns 1 when it is a
 // regular file that can be opened; else stores a short English reason in

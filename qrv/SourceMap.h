@@ -38,8 +38,11 @@ struct LoadError {
   std::string message;
 };
 
-// Why the last LoadFile of `document` failed in the parser, or null.
-const LoadError* LastLoadError(CVeskQRVDocument1* document);
+// Why the last LoadFile of `document` failed once its text was read: the
+// parser's error, or each character reference XML does not allow (up to a
+// hundred); empty after a success or a failure before the text. Null for a
+// document of any other class.
+const std::vector<LoadError>* LoadErrors(CVeskQRVDocument1* document);
 
 }  // namespace vesk::qrv
 

@@ -45,11 +45,25 @@ int VeskQRVGetAttrNames(CVeskQRVTag1* tag, std::vector<std::string>* names) {
 
 int VeskQRVGetLoadError(CVeskQRVDocument1* document, VeskQRVPosition* at,
                         std::string* message) {
-  if (document == nullptr || at == nullptr || message == nullptr) return 0;
-  const vesk::qrv::LoadError* error = vesk::qrv::LastLoadError(document);
-  if (error == nullptr) return 0;
-  *at = error->at;
-  *message = error->message;
+  return VeskQRVGetLoadErrorAt(document, 0, at, message);
+}
+
+int VeskQRVGetLoadErrorCount(CVeskQRVDocument1* document) {
+  const std::vector<vesk::qrv::LoadError>* errors =
+      document != nullptr ? vesk::qrv::LoadErrors(document) : nullptr;
+  return errors != nullptr ? static_cast<int>(errors->size()) : 0;
+}
+
+int VeskQRVGetLoadErrorAt(CVeskQRVDocument1* document, int index,
+                          VeskQRVPosition* at, std::string* message) {
+  if (document == nullptr || at == nullptr || message == nullptr || index < 0) {
+    return 0;
+  }
+  const std::vector<vesk::qrv::LoadError>* errors = vesk::qrv::LoadErrors(document);
+  if (errors == nullptr || static_cast<std::size_t>(index) >= errors->size()) return 0;
+  const vesk::qrv::LoadError& error = (*errors)[static_cast<std::size_t>(index)];
+  *at = error.at;
+  *message = error.message;
   return 1;
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "CharReferences.h"
 #include "DocumentData.h"
 #include "SourceMap.h"
 #include "TextEncoding.h"
@@ -44,29 +46,68 @@ bool ReadFile(const char* path, TextBuffer* bytes) {
   return true;
 }
 
+// The most character references a tool is told of in one file.
+constexpr std::size_t kMostReferencesReported = 100;
+
+// What is wrong with one character reference, for a tool's report.
+std::string Describe(const BadReference& reference, std::string_view text) {
+  const std::string written(text.substr(reference.offset, reference.length));
+  if (!reference.wellFormed) {
+    return "malformed character reference \"" + written +
+           "\": XML writes one as &#digits; or &#xhex-digits;";
+  }
+  if (reference.value > 0x10FFFF) {
+    return "character reference \"" + written +
+           "\" names no character: Unicode ends at U+10FFFF";
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X",
+                static_cast<unsigned>(reference.value));
+  return "character reference \"" + written + "\" names " + number +
+         ", which XML does not allow";
+}
+
 // Reads, decodes and parses the file at `path` for a host whose code page
 // is `hostCodePage`. Null when any step fails; *contentCodePage is the code
 // page the parser read, or 0 when the file was not read or not decoded.
-// With `error` given, the data keeps the text for positions, and a parse
-// error is stored in *error.
+// With `errors` given, the data keeps the text for positions, and what made
+// the text fail (a parse error, or each character reference XML does not
+// allow) is stored in *errors.
 DocumentData* Load(const char* path, int hostCodePage, int* contentCodePage,
-                   std::optional<LoadError>* error) {
+                   std::vector<LoadError>* errors) {
   *contentCodePage = 0;
+  if (errors != nullptr) errors->clear();
   TextBuffer bytes;
   if (!ReadFile(path, &bytes)) return nullptr;
   int codePage = 0;
   if (!PrepareContent(&bytes, hostCodePage, &codePage)) return nullptr;
   *contentCodePage = codePage;
+  // Before the parser, which would write such a character out as it is.
+  BadReference references[kMostReferencesReported];
+  const std::size_t bad = FindBadReferences(
+      bytes.View(), references, errors != nullptr ? kMostReferencesReported : 1);
+  if (bad > 0) {
+    if (errors != nullptr) {
+      const SourceMap source(bytes.View(), codePage);
+      for (std::size_t i = 0; i < bad; ++i) {
+        errors->push_back(LoadError{source.Locate(static_cast<std::ptrdiff_t>(
+                                        references[i].offset)),
+                                    Describe(references[i], bytes.View())});
+      }
+    }
+    return nullptr;
+  }
   auto* data = new (std::nothrow) DocumentData;
   if (data == nullptr) return nullptr;
   data->SetContentCodePage(codePage);
-  if (error != nullptr) {
+  if (errors != nullptr) {
     data->KeepSource(std::make_unique<SourceMap>(bytes.View(), codePage));
   }
   if (!data->Tree().Parse(std::move(bytes), codePage)) {
-    if (error != nullptr) {
-      *error = LoadError{data->Source()->Locate(data->Tree().ErrorOffset()),
-                         data->Tree().ErrorText()};
+    if (errors != nullptr) {
+      errors->push_back(
+          LoadError{data->Source()->Locate(data->Tree().ErrorOffset()),
+                    data->Tree().ErrorText()});
     }
     data->Release();
     return nullptr;
@@ -92,23 +133,23 @@ class Document final : public CVeskQRVDocument1 {
       m_data->Release();
       m_data = nullptr;
     }
-    m_loadError.reset();
+    m_loadErrors.clear();
     if (path == nullptr) return 0;
-    std::optional<LoadError>* error = m_keepPositions ? &m_loadError : nullptr;
+    std::vector<LoadError>* errors = m_keepPositions ? &m_loadErrors : nullptr;
     int contentCodePage = 0;
-    m_data = Load(path, VeskGetMultiByteCodePage(), &contentCodePage, error);
+    m_data = Load(path, VeskGetMultiByteCodePage(), &contentCodePage, errors);
     // Read byte for byte in a multibyte code page, a file whose element or
     // attribute names hold a character with a later byte such as 0x5C (the
     // parser takes names as UTF-8) does not parse; decoded to UTF-8 it may.
     if (m_data == nullptr && contentCodePage != 0 &&
         contentCodePage != VESK_CP_UTF8) {
-      m_data = Load(path, VESK_CP_UTF8, &contentCodePage, error);
+      m_data = Load(path, VESK_CP_UTF8, &contentCodePage, errors);
     }
     if (m_data != nullptr && !m_data->OpenToHost()) {
       m_data->Release();
       m_data = nullptr;
     }
-    if (m_data != nullptr) m_loadError.reset();
+    if (m_data != nullptr) m_loadErrors.clear();
     return m_data != nullptr ? 1 : 0;
   }
 
@@ -120,14 +161,14 @@ class Document final : public CVeskQRVDocument1 {
     return 1;
   }
 
-  const LoadError* LastLoadError() const noexcept {
-    return m_loadError ? &*m_loadError : nullptr;
+  const std::vector<LoadError>& LoadErrors() const noexcept {
+    return m_loadErrors;
   }
 
  private:
   DocumentData* m_data = nullptr;
   bool m_keepPositions = false;
-  std::optional<LoadError> m_loadError;
+  std::vector<LoadError> m_loadErrors;
 };
 
 }  // namespace
@@ -182,9 +223,9 @@ std::string_view DocumentData::ToContent(const char* name,
   return *scratch;
 }
 
-const LoadError* LastLoadError(CVeskQRVDocument1* document) {
+const std::vector<LoadError>* LoadErrors(CVeskQRVDocument1* document) {
   auto* own = dynamic_cast<Document*>(document);
-  return own != nullptr ? own->LastLoadError() : nullptr;
+  return own != nullptr ? &own->LoadErrors() : nullptr;
 }
 
 }  // namespace vesk::qrv

@@ -225,6 +225,31 @@ TEST(VeskLocalizeCheck, TakesTheCodePageOfADoubleByteFile) {
   }
 }
 
+// Each character reference that XML does not allow is an XML error at its
+// own place.
+TEST(VeskLocalizeCheck, ReportsEachForbiddenCharacterReference) {
+  TempFile file(
+      "<Root><LocalizeInfo><Menu>\n"
+      "  <Text ID=\"a\">&#xD800;</Text>\n"
+      "  <Text ID=\"b&#1;\">&#x110000;</Text>\n"
+      "</Menu></LocalizeInfo></Root>\n");
+  const std::string path = file.path();
+  Result run = Tool("check '" + path + "'");
+  EXPECT_EQ(run.status, 1);
+  const std::string error = ": error: not well-formed XML: character reference ";
+  // After the library's verdict, each reference at its place.
+  EXPECT_NE(run.out.find(
+                "\n" + path + ":2:16" + error +
+                "\"&#xD800;\" names U+D800, which XML does not allow [xml-error]\n" +
+                path + ":3:14" + error +
+                "\"&#1;\" names U+0001, which XML does not allow [xml-error]\n" +
+                path + ":3:20" + error +
+                "\"&#x110000;\" names no character: Unicode ends at U+10FFFF "
+                "[xml-error]\n"),
+            std::string::npos)
+      << run.out;
+}
+
 // A file in Shift_JIS: the positions are the file's own lines and
 // character columns, and the texts are shown in the terminal's UTF-8.
 TEST(VeskLocalizeCheck, FilesInOtherEncodingsKeepTheirPositions) {

@@ -104,7 +104,10 @@ class Checker {
     VeskQRVPosition at;
     std::string message;
     if (document != nullptr && VeskQRVGetLoadError(document, &at, &message)) {
-      Add(at, Severity::kError, "xml-error", "not well-formed XML: " + message);
+      // A parse error, or each character reference XML does not allow.
+      for (int i = 0; VeskQRVGetLoadErrorAt(document, i, &at, &message); ++i) {
+        Add(at, Severity::kError, "xml-error", "not well-formed XML: " + message);
+      }
       return;
     }
     const FileEncoding& e = m_encoding;
