@@ -538,42 +538,6 @@ bool HasUserDefinedLead(std::string_view input) {
   return false;
 }
 
-// Whether `input` holds, outside comments and CDATA sections, an "&" that
-// starts no reference XmlLite reads: not a character reference, nor one of
-// the five predefined entities (pugixml keeps such an "&" as written).
-bool HasLooseAmpersand(std::string_view input) {
-  bool names = false;
-  const std::string text = MarkupText(input, &names);
-  static const char* const kPredefined[] = {"amp", "lt", "gt", "quot", "apos"};
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text.compare(at, 4, "<!--") == 0 || text.compare(at, 9, "<![CDATA[") == 0) {
-      const std::size_t end = text.find(text[at + 2] == '-' ? "-->" : "]]>", at);
-      if (end == std::string::npos) return false;
-      at = end + 3;
-      continue;
-    }
-    if (text[at++] != '&') continue;
-    const std::size_t semicolon = text.find(';', at);
-    if (semicolon == std::string::npos) return true;
-    const std::string name = text.substr(at, semicolon - at);
-    if (name.size() >= 2 && name[0] == '#') {
-      const bool hex = name[1] == 'x';
-      const std::string digits = name.substr(hex ? 2 : 1);
-      if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF"
-                                                         : "0123456789") !=
-                                std::string::npos) {
-        return true;
-      }
-    } else if (std::find_if(std::begin(kPredefined), std::end(kPredefined),
-                            [&](const char* known) { return name == known; }) ==
-               std::end(kPredefined)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Whether a comment of `input` holds "--", or ends in "--->".
 bool HasCommentDoubleHyphen(std::string_view input) {
   bool names = false;
@@ -645,13 +609,6 @@ const KnownDifference kKnownDifferences[] = {
      "cdata-end-in-text.xml",
      [](const std::string& input, const Record& native, const Record& windows) {
        return OnlyNativeLoads(native, windows) && ShapeOf(input).cdataEndInText;
-     }},
-    {"loose-ampersand",
-     "an \"&\" that starts no reference XML reads (\"&#x;\" with no digits): "
-     "pugixml keeps it as written; XmlLite rejects the file",
-     "loose-ampersand.xml",
-     [](const std::string& input, const Record& native, const Record& windows) {
-       return OnlyNativeLoads(native, windows) && HasLooseAmpersand(input);
      }},
     {"comment-double-hyphen",
      "\"--\" inside a comment, where XML forbids it: pugixml reads on to the "
