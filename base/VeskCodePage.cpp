@@ -11,6 +11,7 @@
 #include <array>
 
 #include "VeskBase.h"
+#include "VeskLocaleCodeset.h"
 #include "VeskPlatform.h"
 
 namespace {
@@ -102,6 +103,10 @@ const VeskCodePageInfo* VeskGetCodePageInfo(int codePage) {
 }
 
 int VeskGetMultiByteCodePage() { return vesk::platform::GetProcessCodePage(); }
+
+const char* VeskUnsupportedLocaleCodeset() {
+  return vesk::platform::UnsupportedLocaleCodeset();
+}
 
 int VeskSetMultiByteCodePage(int codePage) {
   if (VeskGetCodePageInfo(codePage) == nullptr) return -1;

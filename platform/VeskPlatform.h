@@ -88,6 +88,13 @@ class MappedFile {
 // else the platform's default.
 int GetProcessCodePage();
 
+// The name of the locale's character set when the process code page follows
+// the locale and no supported code page stands for that set, so that the
+// code page falls back to 65001; null otherwise (the C locale's ASCII, a
+// subset of UTF-8, included). Null on Windows, where the code page is the C
+// run-time's number. The name belongs to the C library's locale data.
+const char* UnsupportedLocaleCodeset();
+
 // Makes `codePage` the process code page. The caller has checked that the
 // code page is supported; returns false when the platform refuses it.
 bool SetProcessCodePage(int codePage);

@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A groups=(
   [core]="g++ cmake ninja-build pkg-config libpugixml-dev libgtest-dev libgmock-dev libxxhash-dev"
-  [tool]="libcli11-dev nlohmann-json3-dev pandoc libgettextpo-dev gettext translate-toolkit libxml2-utils"
+  [tool]="libcli11-dev nlohmann-json3-dev pandoc libgettextpo-dev gettext translate-toolkit libxml2-utils locales"
   [leaks]="valgrind"
   [packages]="dpkg-dev lintian man-db file binutils"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"

@@ -416,4 +416,50 @@ TEST(VeskLocalizeTool, ShowAndDiffAnswerAsAHostSees) {
       << diff.out;
 }
 
+// Output follows the terminal's locale; under a locale whose character set
+// the library has no code page for, the tool says so once, on stderr. The
+// locales are built for the test with localedef, into a folder of its own.
+TEST(VeskLocalizeTool, FollowsTheTerminalsLocaleOrSaysItCannot) {
+  const std::string locales = ::testing::TempDir() + "vesk-locales-" +
+                              std::to_string(::getpid());
+  const std::string made = vesk::test::RunCommand(
+      "mkdir -p '" + locales + "' && localedef -i ja_JP -f EUC-JP '" +
+      locales + "/ja_JP.eucJP' >/dev/null 2>&1 && localedef -i ru_RU -f KOI8-R '" +
+      locales + "/ru_RU.KOI8-R' >/dev/null 2>&1 && echo made").out;
+  if (made != "made\n") {
+    GTEST_SKIP() << "localedef cannot build the test locales (Debian's "
+                    "\"locales\" package, scripts/install-deps.sh tool)";
+  }
+  const auto run = [&](const std::string& locale) {
+    return vesk::test::RunCommand(
+        "LOCPATH='" + locales + "' LC_ALL=" + locale + " '" + VESKLOCALIZE_EXE +
+        "' show --codepage 932 '" + kExamples +
+        "/sample-ja.xml' sheet Detail F9 2>&1");
+  };
+  const std::string shown =
+      "FunctionBar[F9].Text: 再計算す\n"
+      "FunctionBar[F9].ToolTip: すべての合計を計算し直します\n";
+  const std::string warning = "is not one VeskLocalize supports";
+  const Result koi8 = run("ru_RU.KOI8-R");
+  EXPECT_EQ(koi8.status, 0);
+  ASSERT_NE(koi8.out.find(warning), std::string::npos) << koi8.out;
+  EXPECT_EQ(koi8.out.find(warning), koi8.out.rfind(warning)) << "said twice";
+  EXPECT_NE(koi8.out.find(shown), std::string::npos) << "not UTF-8: " << koi8.out;
+  EXPECT_EQ(run("C.UTF-8").out, shown);
+  // EUC-JP, once the library has it as a host code page: the terminal gets
+  // EUC-JP bytes, and nothing is said.
+  const Result euc = run("ja_JP.eucJP");
+  if (VeskGetCodePageInfo(VESK_CP_EUC_JP) != nullptr) {
+    CVeskCodePageConverter converter;
+    ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_EUC_JP), 1);
+    std::string eucJp;
+    ASSERT_EQ(converter.Convert(shown, &eucJp), 0);
+    EXPECT_EQ(euc.out, eucJp);
+  } else {
+    EXPECT_NE(euc.out.find("\"EUC-JP\" " + warning), std::string::npos)
+        << euc.out;
+  }
+  vesk::test::RunCommand("rm -rf '" + locales + "'");
+}
+
 }  // namespace

@@ -247,6 +247,19 @@ int GetProcessCodePage() {
   return lastCodePage;
 }
 
+const char* UnsupportedLocaleCodeset() {
+  if (g_explicitCodePage != 0) return nullptr;
+  const char* codeset = ::nl_langinfo(CODESET);
+  if (codeset == nullptr || *codeset == '\0') return nullptr;
+  for (const CodesetName& entry : kCodesets) {
+    if (SameName(codeset, entry.name)) return nullptr;
+  }
+  if (SameName(codeset, "ANSIX3.41968") || SameName(codeset, "ASCII")) {
+    return nullptr;
+  }
+  return codeset;
+}
+
 bool SetProcessCodePage(int codePage) {
   g_explicitCodePage = codePage;
   return true;

@@ -233,6 +233,8 @@ int GetProcessCodePage() {
   return codePage != 0 ? codePage : static_cast<int>(::GetACP());
 }
 
+const char* UnsupportedLocaleCodeset() { return nullptr; }
+
 bool SetProcessCodePage(int codePage) { return ::_setmbcp(codePage) == 0; }
 
 struct Converter::State {

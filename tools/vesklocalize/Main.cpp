@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "FileEncoding.h"
+#include "VeskLocaleCodeset.h"
 #include "Compile.h"
 #include "Exchange.h"
 #include "Served.h"
@@ -397,6 +398,13 @@ int main(int argc, char** argv) {
   using namespace vesktool;
   std::setlocale(LC_ALL, "");
   TerminalCodePage();  // taken before any command changes the code page
+  if (const char* codeset = VeskUnsupportedLocaleCodeset()) {
+    // The library keeps silent about it; its user should know, once.
+    PrintError(std::string("vesklocalize: the locale's character set \"") +
+               codeset +
+               "\" is not one VeskLocalize supports; the tool writes UTF-8, "
+               "and a host under this locale gets UTF-8 texts\n");
+  }
 
   CLI::App app{
       "Checks localisation files against what VeskLocalize reads from them, "
