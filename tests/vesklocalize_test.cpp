@@ -462,4 +462,60 @@ TEST(VeskLocalizeTool, FollowsTheTerminalsLocaleOrSaysItCannot) {
   vesk::test::RunCommand("rm -rf '" + locales + "'");
 }
 
+// check --base holds each translated text against its base text, and
+// reports each difference at the translation's place with a stable code.
+TEST(VeskLocalizeCheck, HoldsTranslatedValuesAgainstTheBase) {
+  struct Case {
+    const char* base;
+    const char* translation;
+    const char* code;  // "" for none
+  } cases[] = {
+      {"&amp;Open %s", "&amp;Ouvrir %s", ""},
+      {"Open %s", "Ouvrir %d", "placeholder-mismatch"},
+      {"Open %s", "Ouvrir %ls", "placeholder-mismatch"},
+      {"%1$s of %2$d", "%2$d sur %1$s", ""},
+      {"%1$s of %2$d", "%1$s sur %2$s", "placeholder-mismatch"},
+      {"%1 of %2", "%2 sur %1", ""},
+      {"%1 of %2", "%1 sur", "placeholder-mismatch"},
+      {"{0} of {1}", "{1} sur {0}", ""},
+      {"{0} of {1}", "{0} sur {0}", "placeholder-mismatch"},
+      {"&amp;Save", "Enregistrer", "accelerator-mismatch"},
+      {"Save", "&amp;Enregistrer", "accelerator-mismatch"},
+      {"&amp;Save", "&amp;Enregi&amp;strer", "accelerator-twice"},
+      {"Salt &amp;&amp; pepper", "Sel &amp;&amp; poivre", ""},
+      {"Line\\n", "Ligne", "whitespace-mismatch"},
+      {"\\nLine", "Ligne", "whitespace-mismatch"},
+      {"Name:", "Nom : ", "whitespace-mismatch"},
+      {"Close", "Close", "translation-unchanged"},
+  };
+  for (const Case& c : cases) {
+    TempFile base(vesk::test::LocalizeFile(
+        std::string("<Menu><Text ID=\"Other\">x</Text><Text ID=\"T\">") +
+        c.base + "</Text></Menu>"));
+    TempFile translation(vesk::test::LocalizeFile(
+        std::string("<Menu>\n<Text ID=\"T\">") + c.translation +
+        "</Text></Menu>"));
+    const Result run =
+        Tool(std::string("check --format json --unchanged --base '") +
+             base.path() + "' '" + translation.path() + "'");
+    const nlohmann::json findings = nlohmann::json::parse(run.out).at("findings");
+    if (*c.code == '\0') {
+      EXPECT_TRUE(findings.empty()) << c.translation << ": " << findings.dump();
+      EXPECT_EQ(run.status, 0);
+      continue;
+    }
+    ASSERT_EQ(findings.size(), 1u) << c.translation << ": " << findings.dump();
+    EXPECT_EQ(findings[0].at("code"), c.code) << c.translation;
+    EXPECT_EQ(findings[0].at("line"), 3) << c.translation;
+    EXPECT_EQ(findings[0].at("column"), 1) << c.translation;
+    EXPECT_EQ(run.status, std::string(c.code) == "placeholder-mismatch" ? 1 : 0)
+        << c.translation;
+  }
+  // The unchanged text is a warning only when asked for.
+  TempFile same(vesk::test::LocalizeFile("<Menu><Text ID=\"T\">Close</Text></Menu>"));
+  const std::string path = std::string("'") + same.path() + "'";
+  EXPECT_EQ(Tool("check --base " + path + " " + path).out, "");
+  EXPECT_EQ(Tool("check --unchanged " + path).status, 2);  // needs --base
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Served.h"
+#include "ValueCheck.h"
 #include "TestSupport.h"
 
 namespace {
@@ -94,6 +95,29 @@ void ExpectWalk(const char* encoding, int codePage) {
 TEST(VeskLocalizeWalk, FindsEachServedPartWithItsPlace) {
   ExpectWalk("UTF-8", VESK_CP_UTF8);
   ExpectWalk("Shift_JIS", VESK_CP_SHIFT_JIS);
+}
+
+// The placeholders and accelerator marks the value checks compare.
+TEST(VeskLocalizeValues, FindsPlaceholdersAndAcceleratorMarks) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> printf, positional;
+    int marks;
+  } cases[] = {
+      {"&Open %s of %d", {"%s", "%d"}, {}, 1},
+      {"100%% &&done", {}, {}, 0},
+      {"%-8.2lf and %ls, %zu", {"%lf", "%ls", "%zu"}, {}, 0},
+      {"%2$s before %1$d", {}, {"%1$d", "%2$s"}, 0},
+      {"%2 of %1 &files &now", {}, {"%1", "%2"}, 2},
+      {"{1} of {0:N2} {{literal}} {x}", {}, {"{0}", "{1}"}, 0},
+      {"50% off, 5 %", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    const vesktool::Placeholders found = vesktool::FindPlaceholders(c.text);
+    EXPECT_EQ(found.printf, c.printf) << c.text;
+    EXPECT_EQ(found.positional, c.positional) << c.text;
+    EXPECT_EQ(vesktool::AcceleratorMarks(c.text), c.marks) << c.text;
+  }
 }
 
 }  // namespace

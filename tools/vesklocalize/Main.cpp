@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "FileEncoding.h"
+#include "ValueCheck.h"
 #include "VeskLocaleCodeset.h"
 #include "Compile.h"
 #include "Exchange.h"
@@ -60,9 +61,33 @@ int CheckCodePage(const std::string& file, int given, bool isGiven,
   return VESK_CP_UTF8;
 }
 
+// What `check` holds each file against: with --base, the file it was
+// translated from.
+struct CheckBase {
+  std::string path;  // "" for none
+  bool unchanged = false;
+};
+
 int RunCheck(const std::vector<std::string>& files, int codePage,
-             bool codePageGiven, const std::string& format, bool werror) {
+             bool codePageGiven, const std::string& format, bool werror,
+             const CheckBase& against) {
   int exit = kExitClean;
+  ServedFile base;
+  if (!against.path.empty()) {
+    const std::string reason = UnreadableReason(against.path);
+    if (!reason.empty()) {
+      PrintError("vesklocalize: cannot read " + FromTerminal(against.path) +
+                 ": " + reason + "\n");
+      return kExitUsage;
+    }
+    base = Serve(against.path, VESK_CP_UTF8);
+    if (!base.error.empty()) {
+      PrintError("vesklocalize: the library does not load the base " +
+                 FromTerminal(against.path) + ": " +
+                 ErrorWithMeaning(base.error) + "; `vesklocalize check` says why\n");
+      return kExitFindings;
+    }
+  }
   int errors = 0, warnings = 0;
   json findings = json::array();
   json filesJson = json::array();
@@ -123,6 +148,20 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
     } else {
       filePage = CheckCodePage(file, codePage, codePageGiven, &source, &why);
       fileFindings = CheckFile(file, filePage);
+      if (!against.path.empty()) {
+        const ServedFile translation = Serve(file, filePage);
+        if (translation.error.empty()) {
+          for (Finding& f :
+               CompareWithBase(base, translation, file, against.unchanged)) {
+            fileFindings.push_back(std::move(f));
+          }
+          std::stable_sort(fileFindings.begin(), fileFindings.end(),
+                           [](const Finding& a, const Finding& b) {
+                             return std::pair(a.at.line, a.at.column) <
+                                    std::pair(b.at.line, b.at.column);
+                           });
+        }
+      }
       pages.push_back(std::to_string(filePage) + " (" + why + ")");
     }
     json entry = {{"file", FromTerminal(file)}, {"codepage_source", source}};
@@ -439,6 +478,15 @@ int main(int argc, char** argv) {
   check->add_option("--format", format, "text or json")
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--werror", werror, "Fail (exit 1) on warnings too");
+  CheckBase checkBase;
+  CLI::Option* baseOption = check->add_option("--base", checkBase.path,
+                    "Hold each text against the one it translates in this "
+                    "file: placeholders, accelerator marks, line breaks and "
+                    "blanks at the ends");
+  check->add_flag("--unchanged", checkBase.unchanged,
+                  "With --base, warn of each text left as the base has it "
+                  "(for a translation into another language)")
+      ->needs(baseOption);
   addCodePage(check);
 
   std::string file, kind, id, part;
@@ -489,7 +537,7 @@ int main(int argc, char** argv) {
   if (const int status = runExchange(); status >= 0) return status;
   if (*check) {
     return RunCheck(files, codePage, check->get_option("--codepage")->count() > 0,
-                    format, werror);
+                    format, werror, checkBase);
   }
   if (*compile) return RunCompile(file, codePage, output);
   if (*show) return RunShow(file, codePage, FromTerminal(kind), FromTerminal(id),

@@ -50,7 +50,7 @@ _vesklocalize() {
 
   local options
   case "$command" in
-    check) options="--codepage --format --werror --help" ;;
+    check) options="--codepage --format --werror --base --unchanged --help" ;;
     show) options="--codepage --help" ;;
     dump) options="--codepage --format --help" ;;
     diff) options="--codepage --help" ;;
