@@ -518,4 +518,39 @@ TEST(VeskLocalizeCheck, HoldsTranslatedValuesAgainstTheBase) {
   EXPECT_EQ(Tool("check --unchanged " + path).status, 2);  // needs --base
 }
 
+// stats counts a file's parts, alone or against its base, as
+// msgfmt --statistics counts messages.
+TEST(VeskLocalizeTool, StatsCountsTranslatedUntranslatedAndOverLimit) {
+  TempFile base(vesk::test::LocalizeFile(
+      "<Menu><Text ID=\"Open\">Open</Text><Text ID=\"Close\">Close</Text>"
+      "</Menu><Dialog ID=\"D\"><Function ID=\"F\"><Text>Calc</Text>"
+      "</Function></Dialog>"));
+  TempFile translation(vesk::test::LocalizeFile(
+      "<Menu><Text ID=\"Open\">Ouvrir</Text><Text ID=\"Close\"></Text>"
+      "<Text ID=\"New\">Nouveau</Text></Menu><Dialog ID=\"D\">"
+      "<Function ID=\"F\"><Text>Calculer tout</Text></Function></Dialog>"));
+  const std::string t = std::string("'") + translation.path() + "'";
+  const std::string b = std::string("'") + base.path() + "'";
+  Result alone = Tool("stats " + t);
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, std::string(translation.path()) +
+                           ": 4 parts: 3 translated, 1 untranslated, 1 over "
+                           "their limit; code page 65001 (the default)\n");
+  Result against = Tool("stats --format json --base " + b + " " + t);
+  EXPECT_EQ(against.status, 0);
+  const nlohmann::json f = nlohmann::json::parse(against.out).at("files")[0];
+  EXPECT_EQ(f.at("parts"), 3);
+  EXPECT_EQ(f.at("translated"), 2);
+  EXPECT_EQ(f.at("untranslated"), 1);
+  EXPECT_EQ(f.at("over_limit"), 1);
+  EXPECT_EQ(f.at("not_in_base"), 1);
+  // One fault, one status, and the JSON names the file that failed.
+  TempFile unparsed("<Root>");
+  Result bad = Tool(std::string("stats --format json '") + unparsed.path() + "' " + t);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(bad.out).at("files")[0].at("error").at("code"),
+            "load-failed");
+  EXPECT_EQ(Tool("stats /no/such/file.xml").status, 2);
+}
+
 }  // namespace

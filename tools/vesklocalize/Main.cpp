@@ -430,6 +430,104 @@ int RunDiff(const std::string& base, const std::string& translation,
   return kExitClean;
 }
 
+// The counts `stats` gives for one file.
+struct PartCounts {
+  int parts = 0;         // parts counted: the file's, or with a base, its
+  int translated = 0;    // of those, served by the file
+  int untranslated = 0;  // of those, not served: the host keeps its own
+  int overLimit = 0;     // texts longer than their limit, cut or kept
+  int notInBase = 0;     // with a base: parts the file serves and it lacks
+};
+
+// Whether the text of `p` is longer than its limit under the code page the
+// file was served under, before the cut.
+bool OverLimit(const ServedFile& file, const ServedPart& p) {
+  if (p.part->limit == 0 || p.Unset()) return false;
+  CodePageScope host(file.codePage);
+  return vesk::ExpandLineBreaks(Convert(p.raw, VESK_CP_UTF8, file.codePage))
+             .size() > p.part->limit;
+}
+
+PartCounts CountParts(const ServedFile& file, const ServedFile* base) {
+  PartCounts counts;
+  std::map<std::string_view, const ServedPart*> served;
+  for (const ServedPart& p : file.parts) {
+    if (OverLimit(file, p)) ++counts.overLimit;
+    if (base == nullptr) {
+      ++counts.parts;
+      ++(p.Unset() ? counts.untranslated : counts.translated);
+    } else if (!p.Unset()) {
+      served.emplace(p.key, &p);
+    }
+  }
+  if (base == nullptr) return counts;
+  std::size_t matched = 0;
+  for (const ServedPart& b : base->parts) {
+    if (b.Unset()) continue;
+    ++counts.parts;
+    if (served.count(b.key) != 0) {
+      ++counts.translated;
+      ++matched;
+    } else {
+      ++counts.untranslated;
+    }
+  }
+  counts.notInBase = static_cast<int>(served.size() - matched);
+  return counts;
+}
+
+int RunStats(const std::vector<std::string>& files, const std::string& basePath,
+             int codePage, bool codePageGiven, const std::string& format) {
+  int exit = kExitClean;
+  const ServedFile* base = nullptr;
+  LoadFailure failure;
+  if (!basePath.empty()) {
+    base = Load(basePath, VESK_CP_UTF8, &failure);
+    if (base == nullptr) return failure.status;
+  }
+  json filesJson = json::array();
+  for (const std::string& file : files) {
+    std::string source, why;
+    const int page = CheckCodePage(file, codePage, codePageGiven, &source, &why);
+    const ServedFile* served = Load(file, page, &failure);
+    if (served == nullptr) {
+      exit = std::max(exit, failure.status);
+      filesJson.push_back(
+          {{"file", FromTerminal(file)},
+           {"error", {{"code", failure.code}, {"message", failure.message}}}});
+      continue;
+    }
+    const PartCounts c = CountParts(*served, base);
+    if (format == "json") {
+      json entry = {{"file", FromTerminal(file)},
+                    {"codepage", page},
+                    {"codepage_source", source},
+                    {"parts", c.parts},
+                    {"translated", c.translated},
+                    {"untranslated", c.untranslated},
+                    {"over_limit", c.overLimit}};
+      if (base != nullptr) entry["not_in_base"] = c.notInBase;
+      filesJson.push_back(std::move(entry));
+      continue;
+    }
+    std::string line = FromTerminal(file) + ": " + std::to_string(c.parts) +
+                       (base != nullptr ? " parts of the base: " : " parts: ") +
+                       std::to_string(c.translated) + " translated, " +
+                       std::to_string(c.untranslated) + " untranslated, " +
+                       std::to_string(c.overLimit) + " over their limit";
+    if (base != nullptr && c.notInBase > 0) {
+      line += ", " + std::to_string(c.notInBase) + " not in the base";
+    }
+    Print(line + "; code page " + std::to_string(page) + " (" + why + ")\n");
+  }
+  if (format == "json") {
+    PrintJson({{"base", basePath.empty() ? json(nullptr)
+                                         : json(FromTerminal(basePath))},
+               {"files", filesJson}});
+  }
+  return exit;
+}
+
 }  // namespace
 }  // namespace vesktool
 
@@ -524,6 +622,20 @@ int main(int argc, char** argv) {
   diff->add_option("TRANSLATION", translation, "The translation")->required();
   addCodePage(diff);
 
+  std::vector<std::string> statsFiles;
+  std::string statsBase, statsFormat = "text";
+  CLI::App* stats = app.add_subcommand(
+      "stats",
+      "Count the parts each file serves: translated, untranslated and over "
+      "their limit, as msgfmt --statistics does");
+  stats->add_option("FILE", statsFiles, "Localisation files")->required();
+  stats->add_option("--base", statsBase,
+                    "Count the parts this file serves, and which of them "
+                    "each FILE translates");
+  stats->add_option("--format", statsFormat, "text or json")
+      ->check(CLI::IsMember({"text", "json"}));
+  addCodePage(stats);
+
   const std::function<int()> runExchange =
       AddExchangeCommands(app, addCodePage, &codePage);
 
@@ -540,6 +652,10 @@ int main(int argc, char** argv) {
                     format, werror, checkBase);
   }
   if (*compile) return RunCompile(file, codePage, output);
+  if (*stats) {
+    return RunStats(statsFiles, statsBase, codePage,
+                    stats->get_option("--codepage")->count() > 0, statsFormat);
+  }
   if (*show) return RunShow(file, codePage, FromTerminal(kind), FromTerminal(id),
                             FromTerminal(part));
   if (*dump) return RunDump(file, codePage, format);

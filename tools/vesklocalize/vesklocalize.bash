@@ -7,7 +7,7 @@
 _vesklocalize() {
   local cur="${COMP_WORDS[COMP_CWORD]}"
   local prev="${COMP_WORDS[COMP_CWORD - 1]}"
-  local commands="check show dump diff compile merge export import pseudo"
+  local commands="check show dump diff stats compile merge export import pseudo"
 
   # The command is the first word that is no option.
   local command="" i positionals=0
@@ -54,6 +54,7 @@ _vesklocalize() {
     show) options="--codepage --help" ;;
     dump) options="--codepage --format --help" ;;
     diff) options="--codepage --help" ;;
+    stats) options="--base --codepage --format --help" ;;
     compile) options="--codepage -o --output --help" ;;
     merge) options="-o --output --help" ;;
     export) options="--to -o --output --codepage --source-language --target-language --help" ;;
