@@ -105,6 +105,16 @@ class VESKLOCALIZE_API CVeskLocalizeInfo1 : public CVeskBaseClass {
   // The compiled catalogue the texts and records come from, when the last
   // Initialize was given one; null otherwise. Owned.
   vesk::Catalogue* m_pCatalogue;
+  // The pooled defaults last handed back, by the address the host passed
+  // them at, so that a miss finds its default without hashing it. Each is
+  // compared by content before it is trusted: a host may pass another text
+  // from the same buffer. Emptied with the pool.
+  struct DefaultSlot {
+    const char* address;
+    const std::string* pooled;
+  };
+  static constexpr int kDefaultSlots = 32;
+  DefaultSlot m_aDefaultSlot[kDefaultSlots];
 };
 
 #endif  // VESK_LOCALIZE_INFO_H_

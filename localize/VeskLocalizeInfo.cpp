@@ -1,5 +1,7 @@
 // CVeskLocalizeInfo1: the localisation root.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -97,17 +99,47 @@ int LoadTextTable(CVeskQRVTag1* parent, const char* section,
   return 1;
 }
 
-// The caller's default text, pooled. Kept out of line (where the compiler
-// allows), so that a hit, the common case, runs the lookup alone.
+// The caller's default text, pooled: found by the address it is passed at
+// when one of `slots` remembers that address with the same text, else by
+// its content (and then remembered). Only the first time a text is seen
+// does the pool allocate.
+template <class Slot, int N>
+const std::string& PooledText(VeskStringMap<std::string>& pool, Slot (&slots)[N],
+                              const char* defaultText);
+
+// The slower half, out of line (where the compiler allows), so that a hit
+// and a remembered default run without it.
+template <class Slot, int N>
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-const std::string& PooledText(VeskStringMap<std::string>& pool,
-                              const char* defaultText) {
-  std::string_view fallback = defaultText != nullptr ? defaultText : "";
+const std::string& PoolDefault(VeskStringMap<std::string>& pool, Slot& slot,
+                               const char* defaultText) {
+  std::string_view fallback = defaultText;
   auto pooled = pool.find(fallback);
   if (pooled == pool.end()) pooled = pool.emplace(fallback, fallback).first;
+  slot.address = defaultText;
+  slot.pooled = &pooled->second;
   return pooled->second;
+}
+
+template <class Slot, int N>
+inline const std::string& PooledText(VeskStringMap<std::string>& pool,
+                                     Slot (&slots)[N], const char* defaultText) {
+  if (defaultText == nullptr) defaultText = "";
+  // Fibonacci hashing of the address: neighbouring literals spread out.
+  const auto address = static_cast<std::uint64_t>(
+      reinterpret_cast<std::uintptr_t>(defaultText));
+  Slot& slot = slots[(address * 0x9E3779B97F4A7C15u) >> 59 & (N - 1)];
+  static_assert((N & (N - 1)) == 0 && N <= 32, "a power of two, at most 32");
+  // A pooled text holds no NUL, so comparing it with its terminator checks
+  // that the default ends where it does, and reads no byte past the
+  // default's own end.
+  if (slot.address == defaultText &&
+      std::strncmp(slot.pooled->c_str(), defaultText, slot.pooled->size() + 1) == 0) {
+    return *slot.pooled;
+  }
+  return PoolDefault<Slot, N>(pool, slot, defaultText);
 }
 
 // A record lookup: the record the registry files under `id`; else, from a
@@ -134,7 +166,10 @@ void ShareOrBuild(bool consult, VeskStringMap<Record*>& registry,
 }  // namespace
 
 CVeskLocalizeInfo1::CVeskLocalizeInfo1()
-    : m_bInitialized(0), m_nLocalizeMode(0), m_pCatalogue(nullptr) {}
+    : m_bInitialized(0),
+      m_nLocalizeMode(0),
+      m_pCatalogue(nullptr),
+      m_aDefaultSlot() {}
 
 CVeskLocalizeInfo1::~CVeskLocalizeInfo1() { CVeskLocalizeInfo1::Uninitialize(); }
 
@@ -207,6 +242,7 @@ void CVeskLocalizeInfo1::Uninitialize() {
   m_mapMessageText.clear();
   m_mapNamedText.clear();
   m_mapDefaultText.clear();
+  for (DefaultSlot& slot : m_aDefaultSlot) slot = DefaultSlot();
   delete m_pCatalogue;
   m_pCatalogue = nullptr;
   m_bInitialized = 0;
@@ -272,12 +308,12 @@ const std::string& CVeskLocalizeInfo1::LookupText(
                                         : VESK_CATALOGUE_NAMED_TEXTS,
           id);
       if (text != nullptr && !text->empty()) return *text;
-      return PooledText(m_mapDefaultText, defaultText);
+      return PooledText(m_mapDefaultText, m_aDefaultSlot, defaultText);
     }
     auto found = table.find(std::string_view(id));
     if (found != table.end() && !found->second.empty()) return found->second;
   }
-  return PooledText(m_mapDefaultText, defaultText);
+  return PooledText(m_mapDefaultText, m_aDefaultSlot, defaultText);
 }
 
 int CVeskLocalizeInfo1::LoadBook(CVeskQRVTag1* tag) {

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,44 @@ TEST(Root, DefaultsArePooledAndStayPut) {
   EXPECT_EQ(first, "Pooled");
   EXPECT_EQ(&root->GetMenuText("Open", "y"), &hit);
   EXPECT_EQ(hit, "Open");
+}
+
+// A miss finds its default by the address the host passes it at; a buffer
+// that holds another text at the same address, a copy of a text at another
+// address, a text that only begins like one pooled, and more defaults than
+// the root remembers by address all still get their own pooled string.
+TEST(Root, DefaultsFoundByAddressAreCheckedByContent) {
+  TempFile file(kTexts);
+  auto root = NewRoot();
+  ASSERT_EQ(root->Initialize(file.path()), 1);
+  char buffer[16] = "Cancel";
+  const std::string& cancel = root->GetMenuText("Missing", buffer);
+  std::strcpy(buffer, "Cancel all");
+  const std::string& cancelAll = root->GetMenuText("Missing", buffer);
+  EXPECT_EQ(cancel, "Cancel");
+  EXPECT_EQ(cancelAll, "Cancel all");
+  std::strcpy(buffer, "Canc");
+  EXPECT_EQ(root->GetMenuText("Missing", buffer), "Canc");
+  std::strcpy(buffer, "Cancel");
+  EXPECT_EQ(&root->GetMenuText("Missing", buffer), &cancel);
+  const std::string copy = "Cancel all";
+  EXPECT_EQ(&root->GetMenuText("Missing", copy.c_str()), &cancelAll);
+
+  std::vector<std::string> defaults;
+  for (int i = 0; i < 200; ++i) defaults.push_back("default " + std::to_string(i));
+  std::vector<const std::string*> pooled;
+  for (const std::string& text : defaults) {
+    pooled.push_back(&root->GetMessageText("Missing", text.c_str()));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      EXPECT_EQ(&root->GetNamedText("Missing", defaults[i].c_str()), pooled[i]);
+      EXPECT_EQ(*pooled[i], defaults[i]);
+    }
+  }
+  // Reinitialising empties the pool: nothing remembered points into it.
+  ASSERT_EQ(root->Initialize(file.path()), 1);
+  EXPECT_EQ(root->GetMenuText("Missing", defaults[0].c_str()), defaults[0]);
 }
 
 TEST(Root, RecordsAreFiledUnderTheirIds) {
