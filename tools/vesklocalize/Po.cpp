@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -134,8 +135,11 @@ bool WritePo(const ExchangeHeader& header, const std::vector<Unit>& units,
   po_message_iterator_free(iterator);
 
   // The library writes to a file; a temporary one is read back.
-  char path[] = "/tmp/vesklocalize-po-XXXXXX";
-  const int fd = ::mkstemp(path);
+  std::error_code failed;
+  std::string path =
+      (std::filesystem::temp_directory_path(failed) / "vesklocalize-po-XXXXXX")
+          .string();
+  const int fd = failed ? -1 : ::mkstemp(path.data());
   if (fd < 0) {
     *error = "cannot create a temporary file";
     return false;
@@ -143,12 +147,13 @@ bool WritePo(const ExchangeHeader& header, const std::vector<Unit>& units,
   ::close(fd);
   std::string errors;
   g_poErrors = &errors;
-  const bool written = po_file_write(file.get(), path, &kHandler) != nullptr;
+  const bool written =
+      po_file_write(file.get(), path.c_str(), &kHandler) != nullptr;
   g_poErrors = nullptr;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  ::unlink(path);
+  ::unlink(path.c_str());
   if (!written || !errors.empty()) {
     *error = errors.empty() ? "cannot write the PO file" : errors;
     return false;
