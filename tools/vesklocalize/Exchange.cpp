@@ -184,8 +184,12 @@ int RunImport(const std::string& exchangePath, const std::string& into,
       basePart = inBase->second;
     }
     const format::Part& row = *(part != nullptr ? part : basePart)->part;
-    if (part != nullptr && ToExchange(row, part->raw) == u.target) continue;
     const std::string raw = FromExchange(row, u.target);
+    // Unchanged as the file would write it: a line break the file types as
+    // such, and one a translator's tool sends as CR LF, both count as "\n".
+    if (part != nullptr && FromExchange(row, ToExchange(row, part->raw)) == raw) {
+      continue;
+    }
     if (!translation.text.CanHold(raw)) {
       report(u, true,
              "the text holds characters that the encoding of " + into +
