@@ -81,11 +81,8 @@ std::string Pseudo(std::string_view raw, int expand, bool fullWidth) {
     if (c == '\\' && i + 1 < raw.size()) {
       keep = 2;  // "\n", and any other escape-like pair
     } else if (c == '&' && i + 1 < raw.size()) {
-      keep = 2;  // the accelerator and its letter, or "&&"
-      while (i + keep < raw.size() &&
-             (static_cast<unsigned char>(raw[i + keep]) & 0xC0) == 0x80) {
-        ++keep;
-      }
+      // The accelerator and its letter, or "&&".
+      keep = 1 + CharacterLength(raw, i + 1);
     } else {
       keep = Placeholder(raw, i);
     }
@@ -101,11 +98,7 @@ std::string Pseudo(std::string_view raw, int expand, bool fullWidth) {
     } else if (!fullWidth && (lower || upper)) {
       body += kAccented[lower ? c - 'a' : 26 + (c - 'A')];
     } else {
-      std::size_t n = 1;
-      while (i + n < raw.size() &&
-             (static_cast<unsigned char>(raw[i + n]) & 0xC0) == 0x80) {
-        ++n;
-      }
+      const std::size_t n = CharacterLength(raw, i);
       body.append(raw.substr(i, n));
       i += n;
       ++characters;

@@ -383,16 +383,19 @@ std::string XmlEscaped(std::string_view text, bool attribute) {
   return out;
 }
 
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+  std::size_t n = 1;
+  while (at + n < text.size() &&
+         (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) {
+    ++n;
+  }
+  return n;
+}
+
 std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> out;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = 1;
-    while (i + n < text.size() &&
-           (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) {
-      ++n;
-    }
-    out.push_back(text.substr(i, n));
-    i += n;
+  for (std::size_t i = 0; i < text.size(); i += out.back().size()) {
+    out.push_back(text.substr(i, CharacterLength(text, i)));
   }
   return out;
 }

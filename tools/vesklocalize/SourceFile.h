@@ -110,6 +110,10 @@ bool WriteOutput(const std::string& path, std::string_view bytes,
 // value in double quotes (" too).
 std::string XmlEscaped(std::string_view text, bool attribute = false);
 
+// The bytes of the UTF-8 character that starts at text[at] (1 for a stray
+// continuation byte). REQUIRES: at < text.size().
+std::size_t CharacterLength(std::string_view text, std::size_t at);
+
 // The UTF-8 characters of `text`, each as its bytes.
 std::vector<std::string_view> Characters(std::string_view text);
 
