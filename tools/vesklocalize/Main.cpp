@@ -317,7 +317,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     if (!DescribeCatalogue(file, &about)) {
       PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
                  ": " + about + "; `vesklocalize check` says why\n");
-      return kExitUsage;
+      return kExitFindings;
     }
     Print(about + "\n");
     return kExitClean;
@@ -586,6 +586,11 @@ int main(int argc, char** argv) {
                   "(for a translation into another language)")
       ->needs(baseOption);
   addCodePage(check);
+  check->get_option("--codepage")
+      ->description(
+          "Judge the file as a host under this code page sees it (for "
+          "example 932); default the file's own when it is in a double-byte "
+          "encoding (932, 936, 949, 950), else 65001, UTF-8");
 
   std::string file, kind, id, part;
   CLI::App* show = app.add_subcommand(
@@ -635,6 +640,9 @@ int main(int argc, char** argv) {
   stats->add_option("--format", statsFormat, "text or json")
       ->check(CLI::IsMember({"text", "json"}));
   addCodePage(stats);
+  stats->get_option("--codepage")
+      ->description(
+          "Count the byte limits under this code page; default as for check");
 
   const std::function<int()> runExchange =
       AddExchangeCommands(app, addCodePage, &codePage);
