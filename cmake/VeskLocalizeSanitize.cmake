@@ -7,6 +7,8 @@
 #                          instrumentation; needs clang. The fuzz targets are
 #                          then linked against libFuzzer instead of the
 #                          replay main.
+#   VESKLOCALIZE_COVERAGE  GCC's line and branch counting (--coverage), for
+#                          gcovr: scripts/stages/45-coverage.sh.
 
 if(VESKLOCALIZE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "VESKLOCALIZE_FUZZ needs clang (libFuzzer); "
@@ -24,4 +26,12 @@ if(VESKLOCALIZE_SANITIZE OR VESKLOCALIZE_FUZZ)
   add_compile_options(-fsanitize=${vesk_sanitizers} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VESKLOCALIZE_COVERAGE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "VESKLOCALIZE_COVERAGE counts with GCC's --coverage (gcovr)")
+  endif()
+  add_compile_options(--coverage)
+  add_link_options(--coverage)
 endif()

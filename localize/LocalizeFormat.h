@@ -130,6 +130,7 @@ inline std::string DirectionName(VESKLOCALIZE_DIRECTION_TYPE direction) {
   for (const DirectionKeyword& keyword : DirectionKeywords()) {
     if (keyword.direction == direction) return keyword.name;
   }
+  // A record serves only the three; a number says if that ever changes.
   return std::to_string(static_cast<int>(direction));
 }
 

@@ -48,7 +48,7 @@ std::string MessageText(const Message& message) {
   CVeskCodePageConverter converter;
   if (!converter.Open(VESK_CP_UTF8, codePage) ||
       converter.Convert(message.utf8, &text) < 0) {
-    return message.utf8;
+    return message.utf8;  // only when memory runs out: a host code page converts
   }
   return text;
 }

@@ -21,7 +21,7 @@ SourceMap::SourceMap(std::string_view text, int codePage)
 VeskQRVPosition SourceMap::Locate(std::ptrdiff_t offset) const {
   VeskQRVPosition position;
   if (offset < 0 || static_cast<std::size_t>(offset) > m_text.size()) {
-    return position;
+    return position;  // the parsers report offsets inside the text they read
   }
   const std::size_t at = static_cast<std::size_t>(offset);
   auto next = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at);

@@ -373,7 +373,7 @@ const CharTable* CharTable::Of(int codePage) {
     table = std::move(built);
     return table.get();
   }
-  return nullptr;
+  return nullptr;  // more code pages than the platform supports: not reached
 }
 
 // True when `text` holds a character reference to a character beyond

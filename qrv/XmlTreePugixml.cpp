@@ -67,7 +67,7 @@ NodeKind XmlNode::Kind() const noexcept {
     case pugi::node_element: return NodeKind::kElement;
     case pugi::node_pcdata:
     case pugi::node_cdata: return NodeKind::kText;
-    default: return NodeKind::kOther;
+    default: return NodeKind::kOther;  // kParseOptions keeps no other kind
   }
 }
 

@@ -3,9 +3,9 @@
 #
 #   scripts/install-deps.sh [GROUP...]
 #
-# Groups: core (always), tool, leaks, packages, bench, fuzz, windows. With no group,
-# every group is installed. Needs root (or sudo) only when something is
-# missing.
+# Groups: core (always), tool, leaks, packages, bench, fuzz, coverage,
+# windows. With no group, every group is installed. Needs root (or sudo)
+# only when something is missing.
 set -euo pipefail
 
 declare -A groups=(
@@ -14,10 +14,11 @@ declare -A groups=(
   [leaks]="valgrind"
   [packages]="dpkg-dev lintian man-db file binutils"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
-  [fuzz]="clang libclang-rt-14-dev"
+  [fuzz]="clang libclang-rt-14-dev llvm-14"
+  [coverage]="gcovr python3"
   [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64"
 )
-all_groups="core tool leaks packages bench fuzz windows"
+all_groups="core tool leaks packages bench fuzz coverage windows"
 
 wanted=(core)
 if [ $# -eq 0 ]; then

@@ -135,6 +135,12 @@ TEST(CodePage, CharLengthNeverReachesPastTheText) {
   EXPECT_EQ(VeskGetCharLength(utf8, "\xF0\x9F\x98\x80", 4, 0), 4u);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 struct ConversionCase {
   int from;
   int to;
@@ -152,6 +158,13 @@ TEST(CodePageConverter, ConvertsReplacesAndRejects) {
       {65001, 932, "a\xFF", -1, ""},                        // not UTF-8
       {932, 65001, "\x95", -1, ""},                         // cut in a character
       {65001, 65001, "", 0, ""},
+      // Half-width katakana grow from one byte to three, past the room a
+      // conversion first makes: the text still comes back whole.
+      {932, 65001, std::string(64, '\xB1'), 0, Repeated("\xEF\xBD\xB1", 64)},
+      {65001, 932, "\xF0\x9F\x98\x80", 1, "?"},  // beyond the BMP
+#if !defined(_WIN32)  // Wine has no code page 20936
+      {20936, 65001, "\xB1\xED", 0, "\xE8\xA1\xA8"},  // 表 in GB2312 proper
+#endif
   };
   for (const ConversionCase& c : cases) {
     CVeskCodePageConverter converter;

@@ -290,6 +290,10 @@ const EncodingCase kEncodingCases[] = {
     {"UTF-16", "UTF-16LE", "\xFF\xFE", kJa, kJa932},
     {"UTF-16", "UTF-16BE", "\xFE\xFF", kJa, kJa932},
     {"UTF-16", "UTF-16LE", "", kJa, kJa932},
+    // Characters beyond the Basic Multilingual Plane: four bytes of UTF-8,
+    // a surrogate pair of UTF-16; code page 932 has none of them.
+    {"UTF-8", "UTF-8", "", "絵😀𠮷", "8A 47 3F 3F"},
+    {"UTF-16", "UTF-16LE", "\xFF\xFE", "絵😀𠮷", "8A 47 3F 3F"},
     {"Shift_JIS", "CP932", "", kJa, kJa932},
     // Names without a later byte below 0x80: read in place under 932. (The
     // 0x5C of 表 and ソ ends a name for the parser, which then reads the

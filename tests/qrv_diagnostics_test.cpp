@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeTag.h"
 #include "TestSupport.h"
 #include "VeskQRVDiagnostics.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -82,6 +88,47 @@ TEST(QrvDiagnostics, AttributeNamesComeInDocumentOrder) {
   std::vector<std::string> names;
   ASSERT_EQ(VeskQRVGetAttrNames(root.Get(), &names), 1);
   EXPECT_EQ(names, (std::vector<std::string>{"id", "ID", "Caption"}));
+  // A tag of another reader, or no tag, has no names to give.
+  VeskRef<vesk::test::FakeTag> foreign(
+      vesk::test::FakeTag::Build(vesk::test::E("R", "1")));
+  EXPECT_EQ(VeskQRVGetAttrNames(foreign.Get(), &names), 0);
+  EXPECT_EQ(VeskQRVGetAttrNames(nullptr, &names), 0);
+  EXPECT_EQ(VeskQRVGetAttrNames(root.Get(), nullptr), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "ID", "Caption"}));
+}
+
+TEST(QrvDiagnostics, CanReadFileSaysWhyAFileCannotBeRead) {
+  TempFile file("<R/>");
+  const std::string folder = ::testing::TempDir();
+  struct Case {
+    std::string path;
+    int result;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {file.path(), 1, ""},
+      {std::string(file.path()) + ".missing", 0, "no such file or directory"},
+      {folder, 0, "is a directory"},
+  };
+#if !defined(_WIN32)
+  // A name longer than a file system allows.
+  cases.push_back({folder + std::string(300, 'n'), 0, "cannot be opened"});
+  cases.push_back({"/dev/null", 0, "is not a regular file (a FIFO, a device or a socket)"});
+  TempFile locked("<R/>");
+  ::chmod(locked.path(), 0);
+  if (::geteuid() != 0) {  // root reads it all the same
+    cases.push_back({locked.path(), 0, "permission denied"});
+  }
+#endif
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(VeskQRVCanReadFile(c.path.c_str(), &reason), c.result) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  std::string reason;
+  EXPECT_EQ(VeskQRVCanReadFile(nullptr, &reason), 0);
+  EXPECT_EQ(reason, "no path");
+  EXPECT_EQ(VeskQRVCanReadFile(file.path(), nullptr), 0);
 }
 
 TEST(QrvDiagnostics, LoadErrorsAreReportedAtTheirPlace) {

@@ -261,6 +261,24 @@ TEST(TagReader, MissingPathsAndDirectoriesDoNotLoad) {
   EXPECT_EQ(document->GetRootTag(&out), 0);
 }
 
+TEST(TagReader, ALaterLoadReplacesTheEarlierOne) {
+  LoadedDocument doc(kDocument);
+  ASSERT_EQ(doc.loaded(), 1);
+  VeskRef<CVeskQRVTag1> earlier;
+  ASSERT_EQ(doc.document()->GetRootTag(earlier.Receive()), 1);
+  TempFile other("<Other ID=\"2\"/>");
+  ASSERT_EQ(doc.document()->LoadFile(other.path()), 1);
+  VeskRef<CVeskQRVTag1> later;
+  ASSERT_EQ(doc.document()->GetRootTag(later.Receive()), 1);
+  EXPECT_EQ(later->GetName(), "Other");
+  EXPECT_EQ(earlier->GetName(), "Doc");  // a tag keeps its own document
+  // A load that fails leaves nothing of the one before.
+  EXPECT_EQ(doc.document()->LoadFile("/no/such/file.xml"), 0);
+  CVeskQRVTag1* out = nullptr;
+  EXPECT_EQ(doc.document()->GetRootTag(&out), 0);
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST(TagReader, FactoryKnowsOnlyDocuments) {
   CVeskBaseClass* sentinel = reinterpret_cast<CVeskBaseClass*>(0x1);
   for (int kind : {0, 2, -1}) {

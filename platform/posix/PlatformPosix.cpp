@@ -193,14 +193,14 @@ OpenResult InputFile::Open(const char* path) noexcept {
       case ENOTDIR: return OpenResult::kMissing;
       case EACCES:
       case EPERM: return OpenResult::kDenied;
-      case EISDIR: return OpenResult::kDirectory;
+      // A directory opens for reading; fstat below tells it apart.
       default: return OpenResult::kFailed;
     }
   }
   struct stat info;
   OpenResult result = OpenResult::kOpened;
   if (::fstat(fd, &info) != 0) {
-    result = OpenResult::kFailed;
+    result = OpenResult::kFailed;  // not on a descriptor just opened
   } else if (S_ISDIR(info.st_mode)) {
     result = OpenResult::kDirectory;
   } else if (!S_ISREG(info.st_mode) || info.st_size < 0) {
@@ -209,7 +209,7 @@ OpenResult InputFile::Open(const char* path) noexcept {
     // A regular file: reads may wait for the disk as usual.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      result = OpenResult::kFailed;
+      result = OpenResult::kFailed;  // as above: a defence, not a case
     }
   }
   if (result != OpenResult::kOpened) {
@@ -229,7 +229,7 @@ std::ptrdiff_t InputFile::Read(char* buffer, std::size_t size) noexcept {
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(m_handle), buffer, size);
     if (n >= 0) return n;
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return -1;  // the device failed (EIO): no test makes it
   }
 }
 
@@ -309,6 +309,7 @@ Converter* Converter::Open(int fromCodePage, int toCodePage) {
   state->fromName = fromName;
   state->forward = ::iconv_open(toName, fromName);
   if (state->forward == kNoIconv) {
+    // Only where the C library lacks the converter (its gconv modules gone).
     delete state;
     return nullptr;
   }

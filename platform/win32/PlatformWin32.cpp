@@ -275,15 +275,21 @@ long Converter::Convert(std::string_view in, std::string* out) {
   }
   if (!replaced) return 0;
   // Some characters became "?": convert again one character (a surrogate
-  // pair counts as one) at a time, to count them.
+  // pair counts as one) at a time, to count them. A pair the code page
+  // lacks comes back as one "?" per unit; it is one character, one "?".
   out->resize(used);
   long count = 0;
   for (std::size_t i = 0; i < wide.size();) {
     const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size();
     const int units = pair ? 2 : 1;
+    const std::size_t before = out->size();
     bool one = false;
     if (!EncodeOnce(to, wide.data() + i, units, out, &one)) return -1;
-    if (one) ++count;
+    if (one) {
+      out->resize(before);
+      out->push_back('?');
+      ++count;
+    }
     i += static_cast<std::size_t>(units);
   }
   return count;
