@@ -44,6 +44,11 @@ install(TARGETS VeskBase VeskQRV VeskLocalize
           NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 
+if(vesk_runtime_dlls)
+  install(FILES ${vesk_runtime_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR}
+    COMPONENT runtime)
+endif()
+
 set(vesk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VeskLocalize)
 install(EXPORT VeskLocalizeTargets
   NAMESPACE VeskLocalize::

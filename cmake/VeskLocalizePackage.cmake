@@ -31,13 +31,17 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/windows-zip-README.txt
     DESTINATION . RENAME README.txt COMPONENT runtime)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      set(vesk_mingw_arch i686)
+    else()
+      set(vesk_mingw_arch x86-64)
+    endif()
     foreach(notice
         mingw-w64-common:mingw-w64
-        gcc-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}-posix-runtime:gcc-runtime)
+        gcc-mingw-w64-${vesk_mingw_arch}-posix-runtime:gcc-runtime)
       string(REPLACE ":" ";" notice "${notice}")
       list(GET notice 0 vesk_doc_package)
       list(GET notice 1 vesk_doc_name)
-      string(REPLACE "_" "-" vesk_doc_package "${vesk_doc_package}")
       set(vesk_doc /usr/share/doc/${vesk_doc_package}/copyright)
       if(EXISTS ${vesk_doc})
         install(FILES ${vesk_doc} DESTINATION licenses

@@ -16,7 +16,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev gettext gnuplot-nox python3"
   [fuzz]="clang libclang-rt-14-dev llvm-14"
   [coverage]="gcovr python3"
-  [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64"
+  [windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386"
 )
 all_groups="core tool leaks packages bench fuzz coverage windows"
 
@@ -51,5 +51,20 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A package of another architecture (32-bit Wine, wine32:i386) needs that
+# architecture enabled before the package lists are read.
+for p in "${missing[@]}"; do
+  case "$p" in
+    *:*)
+      arch="${p##*:}"
+      if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+         ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        $sudo dpkg --add-architecture "$arch"
+      fi
+      ;;
+  esac
+done
+# Other apt users may hold the lock for a while: wait for it.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$sudo "${apt[@]}" update -qq
+$sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
