@@ -437,20 +437,22 @@ class Writer {
   };
 
   void Table(int which, const std::vector<Entry>& entries) {
-    const std::uint64_t count = entries.size();
+    // Offsets into the file being built are the sizes of memory, size_t
+    // (32 bits in a 32-bit process); Finish refuses a file past 32 bits.
+    const std::size_t count = entries.size();
     if (count == 0) return;
-    std::uint64_t buckets = 1;
+    std::size_t buckets = 1;
     while (buckets < count + count / 3 + 1) buckets *= 2;
     Align();
-    const std::uint64_t bucketsAt = m_out.size();
+    const std::size_t bucketsAt = m_out.size();
     m_out.append(buckets * kCatalogueBucketSize, '\0');
-    const std::uint64_t entriesAt = m_out.size();
+    const std::size_t entriesAt = m_out.size();
     std::uint64_t maxProbe = 0;
     std::string entryBytes;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const Entry& e = entries[i];
       const std::uint64_t hash = CatalogueHash(e.key);
-      std::uint64_t at = hash & (buckets - 1);
+      std::size_t at = static_cast<std::size_t>(hash) & (buckets - 1);
       std::uint64_t probes = 1;
       while (LoadU32(m_out.data() + bucketsAt + at * kCatalogueBucketSize + 4) != 0) {
         at = (at + 1) & (buckets - 1);

@@ -22,9 +22,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
 
 cd "$root"
-# preset:toolchain:zip-suffix:wine
-for target in windows:x86_64:win64:wine64 windows-x86:i686:win32:wine; do
-  IFS=: read -r preset arch suffix wine <<<"$target"
+# preset:toolchain:zip-suffix (Wine runs 64 and 32-bit programs alike)
+for target in windows:x86_64:win64 windows-x86:i686:win32; do
+  IFS=: read -r preset arch suffix <<<"$target"
   build="$root/build-$preset"
   zip="$root/build-$preset-zip"
   consumer="$root/build-$preset-consumer"
@@ -56,6 +56,6 @@ for target in windows:x86_64:win64:wine64 windows-x86:i686:win32:wine; do
   # The host finds the DLLs through the Windows search path; the tool runs
   # from the zip's bin/.
   WINEPATH="$(winepath -w "$unpacked/bin")" \
-    "$wine" "$consumer/consumer.exe" "$(winepath -w "$root/examples/sample-en.xml")"
-  "$wine" "$unpacked/bin/vesklocalize.exe" --version
+    wine "$consumer/consumer.exe" "$(winepath -w "$root/examples/sample-en.xml")"
+  wine "$unpacked/bin/vesklocalize.exe" --version
 done

@@ -784,7 +784,8 @@ int main(int argc, char** argv) {
     return Dump(args[1], {args.begin() + 2, args.end()});
   }
   if (command == "mutate" && args.size() >= 6) {
-    return Mutate(std::stoull(args[1]), std::stoull(args[2]), args[3], args[4],
+    const auto count = static_cast<std::size_t>(std::stoull(args[2]));
+    return Mutate(std::stoull(args[1]), count, args[3], args[4],
                   {args.begin() + 5, args.end()});
   }
   if (command == "compare" && args.size() == 4) {
