@@ -3,6 +3,8 @@
 
 #include "Corpus.h"
 
+#include <functional>
+
 #include <cstdio>
 #include <string_view>
 
@@ -209,26 +211,109 @@ void WriteXml(std::ostream& out, std::size_t entries, Shape shape) {
   out << "  </LocalizeInfo>\n</VeskLedger>\n";
 }
 
-void WritePo(std::ostream& out, std::size_t entries, Shape shape) {
+void ForEachTranslation(std::size_t entries, Shape shape,
+                        const std::function<void(const std::string* context,
+                                                 std::string_view id,
+                                                 std::string_view text)>& visit) {
   const CorpusCounts counts = CountsFor(entries, shape);
-  out << "msgid \"\"\nmsgstr \"\"\n"
-      << "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
   for (std::size_t i = 0; i < counts.messages; ++i) {
-    PoEntry(out, nullptr, MessageId(i), Expanded(MessageText(i)));
+    visit(nullptr, MessageId(i), Expanded(MessageText(i)));
   }
-  PoEntry(out, nullptr, LongMessageId(kLongIdLength), Expanded(MessageText(0)));
+  visit(nullptr, LongMessageId(kLongIdLength), Expanded(MessageText(0)));
   for (std::size_t d = 0; d < counts.dialogs; ++d) {
     const std::string context = DialogId(d);
     for (std::size_t c = 0; c < kControlsPerDialog; ++c) {
-      PoEntry(out, &context, ControlId(c), Expanded(ControlText(d, c)));
+      visit(&context, ControlId(c), Expanded(ControlText(d, c)));
     }
   }
   for (std::size_t s = 0; s < counts.sheets; ++s) {
     const std::string context = SheetId(s);
     for (std::size_t i = 0; i < kEntriesPerSheetKind; ++i) {
-      PoEntry(out, &context, FunctionBarId(i), Expanded(FunctionBarText(s, i)));
+      visit(&context, FunctionBarId(i), Expanded(FunctionBarText(s, i)));
     }
   }
+}
+
+void WritePo(std::ostream& out, std::size_t entries, Shape shape) {
+  out << "msgid \"\"\nmsgstr \"\"\n"
+      << "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  ForEachTranslation(entries, shape,
+                     [&](const std::string* context, std::string_view id,
+                         std::string_view text) { PoEntry(out, context, id, text); });
+}
+
+namespace {
+
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A string of an ICU resource bundle's text form.
+std::string IcuString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void WriteTs(std::ostream& out, std::size_t entries, Shape shape) {
+  out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+      << "<TS version=\"2.1\" language=\"ja_JP\">\n";
+  std::string current = "\x01";
+  ForEachTranslation(entries, shape,
+                     [&](const std::string* context, std::string_view id,
+                         std::string_view text) {
+                       const std::string name =
+                           context != nullptr ? *context : kMessageContext;
+                       if (name != current) {
+                         if (current != "\x01") out << "</context>\n";
+                         out << "<context><name>" << name << "</name>\n";
+                         current = name;
+                       }
+                       out << "<message><source>" << id
+                           << "</source><translation>" << XmlEscaped(text)
+                           << "</translation></message>\n";
+                     });
+  if (current != "\x01") out << "</context>\n";
+  out << "</TS>\n";
+}
+
+void WriteIcu(std::ostream& out, std::size_t entries, Shape shape) {
+  out << "root:table(nofallback) {\n";
+  std::string current;
+  ForEachTranslation(entries, shape,
+                     [&](const std::string* context, std::string_view id,
+                         std::string_view text) {
+                       const std::string name = context != nullptr ? *context : "";
+                       if (name != current) {
+                         if (!current.empty()) out << "  }\n";
+                         if (!name.empty()) out << "  " << name << ":table {\n";
+                         current = name;
+                       }
+                       out << (current.empty() ? "  " : "    ") << id << " { "
+                           << IcuString(text) << " }\n";
+                     });
+  if (!current.empty()) out << "  }\n";
+  out << "}\n";
 }
 
 }  // namespace vesk::bench

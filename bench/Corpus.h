@@ -12,8 +12,10 @@
 #define VESK_BENCH_CORPUS_H_
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk::bench {
@@ -63,6 +65,21 @@ void WriteXml(std::ostream& out, std::size_t entries, Shape shape);
 // bar texts as a gettext catalogue (.po): messages under their ID, control
 // and function bar texts under the context of their dialog or sheet.
 void WritePo(std::ostream& out, std::size_t entries, Shape shape);
+
+// The same texts for the peers, each in the source form its compiler reads:
+// a Qt translation (.ts, for lrelease), messages under the context
+// kMessageContext; an ICU resource bundle (.txt, for genrb), messages at
+// the top of the root table and each dialog and sheet a table of its own.
+inline constexpr char kMessageContext[] = "Messages";
+void WriteTs(std::ostream& out, std::size_t entries, Shape shape);
+void WriteIcu(std::ostream& out, std::size_t entries, Shape shape);
+
+// Calls `visit` with every text the gettext, Qt and ICU files hold: its
+// context (null for messages), its ID and its text, line breaks expanded.
+void ForEachTranslation(std::size_t entries, Shape shape,
+                        const std::function<void(const std::string* context,
+                                                 std::string_view id,
+                                                 std::string_view text)>& visit);
 
 }  // namespace vesk::bench
 

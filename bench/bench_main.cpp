@@ -3,6 +3,7 @@
 //
 // Reads the corpus that scripts/bench.sh (or the CI stage) wrote:
 //   $VESK_BENCH_DATA/corpus-N.xml             the mixed localisation file
+//   $VESK_BENCH_DATA/corpus-N.vlc             the same, compiled (UTF-8)
 //   $VESK_BENCH_DATA/section-N.xml            one Message section of N texts
 //   $VESK_BENCH_DATA/locale/C.UTF-8/LC_MESSAGES/vesk-bench-N.mo
 // for every N in $VESK_BENCH_SIZES (comma-separated; lookups) and
@@ -79,6 +80,12 @@ std::vector<std::size_t> Sizes(const char* variable, const char* fallback) {
 std::string CorpusPath(std::size_t n) {
   return DataDir() + "/corpus-" + std::to_string(n) + ".xml";
 }
+std::string CataloguePath(std::size_t n) {
+  return DataDir() + "/corpus-" + std::to_string(n) + ".vlc";
+}
+std::string SectionCataloguePath(std::size_t n) {
+  return DataDir() + "/section-" + std::to_string(n) + ".vlc";
+}
 std::string SectionPath(std::size_t n) {
   return DataDir() + "/section-" + std::to_string(n) + ".xml";
 }
@@ -103,6 +110,7 @@ std::vector<std::string> Spread(std::size_t count,
 struct Loaded {
   std::size_t entries = 0;
   CVeskLocalizeInfo1* root = nullptr;  // the shared root
+  VeskRef<CVeskLocalizeInfo1> catalogue;  // a root of its own, on the .vlc
   Floor floor;
   std::string domain;
   bool gettextReady = false;
@@ -127,6 +135,10 @@ Loaded* Load(std::size_t n) {
     return nullptr;
   }
   loaded->root->Release();  // the module keeps the shared root alive
+  loaded->catalogue.Reset(new CVeskLocalizeInfo1);
+  if (!loaded->catalogue->Initialize(CataloguePath(n).c_str())) {
+    loaded->catalogue.Reset();
+  }
 
   loaded->domain = Domain(n);
   bindtextdomain(loaded->domain.c_str(), (DataDir() + "/locale").c_str());
@@ -178,8 +190,10 @@ void Measure(benchmark::State& state, Lookup lookup) {
 // The map is measured twice for message hits: with the key already held as
 // a std::string (its best case), and with the C string a host holds, which
 // it must copy into a std::string to ask.
-enum class Contender { kLibrary, kMap, kGettext, kMapCString };
-constexpr const char* kContenderNames[] = {"library", "map", "gettext", "map_cstring"};
+// The catalogue is the library again, on the compiled corpus.
+enum class Contender { kLibrary, kMap, kGettext, kMapCString, kCatalogue };
+constexpr const char* kContenderNames[] = {"library", "map", "gettext",
+                                           "map_cstring", "catalogue"};
 
 Loaded* Ready(benchmark::State& state, std::size_t n, Contender who) {
   Loaded* loaded = Load(n);
@@ -191,17 +205,27 @@ Loaded* Ready(benchmark::State& state, std::size_t n, Contender who) {
     state.SkipWithError("the gettext catalogue is missing or untranslated");
     return nullptr;
   }
+  if (who == Contender::kCatalogue && !loaded->catalogue) {
+    state.SkipWithError("the compiled corpus is missing: run scripts/bench.sh");
+    return nullptr;
+  }
   return loaded;
+}
+
+CVeskLocalizeInfo1* RootOf(Loaded* l, Contender who) {
+  return who == Contender::kCatalogue ? l->catalogue.Get() : l->root;
 }
 
 void MessageHit(benchmark::State& state, std::size_t n, Contender who) {
   Loaded* l = Ready(state, n, who);
   if (l == nullptr) return;
   const auto& keys = l->messageKeys;
+  CVeskLocalizeInfo1* root = RootOf(l, who);
   switch (who) {
     case Contender::kLibrary:
+    case Contender::kCatalogue:
       Measure(state, [&](std::size_t i) {
-        benchmark::DoNotOptimize(&l->root->GetMessageText(keys[i].c_str(), "default"));
+        benchmark::DoNotOptimize(&root->GetMessageText(keys[i].c_str(), "default"));
       });
       break;
     case Contender::kMap:
@@ -228,10 +252,12 @@ void MessageHitLongKey(benchmark::State& state, std::size_t n, Contender who) {
   Loaded* l = Ready(state, n, who);
   if (l == nullptr) return;
   const std::string key = vesk::bench::LongMessageId(vesk::bench::kLongIdLength);
+  CVeskLocalizeInfo1* root = RootOf(l, who);
   switch (who) {
     case Contender::kLibrary:
+    case Contender::kCatalogue:
       Measure(state, [&](std::size_t) {
-        benchmark::DoNotOptimize(&l->root->GetMessageText(key.c_str(), "default"));
+        benchmark::DoNotOptimize(&root->GetMessageText(key.c_str(), "default"));
       });
       break;
     case Contender::kMap:
@@ -257,12 +283,14 @@ void MessageMiss(benchmark::State& state, std::size_t n, Contender who) {
   Loaded* l = Ready(state, n, who);
   if (l == nullptr) return;
   const auto& keys = l->missKeys;
+  CVeskLocalizeInfo1* root = RootOf(l, who);
   switch (who) {
     case Contender::kLibrary:
+    case Contender::kCatalogue:
       // The first miss pools the default text; the later ones find it there.
-      l->root->GetMessageText(keys[0].c_str(), "default");
+      root->GetMessageText(keys[0].c_str(), "default");
       Measure(state, [&](std::size_t i) {
-        benchmark::DoNotOptimize(&l->root->GetMessageText(keys[i].c_str(), "default"));
+        benchmark::DoNotOptimize(&root->GetMessageText(keys[i].c_str(), "default"));
       });
       break;
     case Contender::kMap:
@@ -288,11 +316,13 @@ void DialogControlText(benchmark::State& state, std::size_t n, Contender who) {
     state.SkipWithError("the corpus has no dialogs at this size");
     return;
   }
+  CVeskLocalizeInfo1* root = RootOf(l, who);
   switch (who) {
     case Contender::kLibrary:
+    case Contender::kCatalogue:
       Measure(state, [&](std::size_t i) {
         VeskRef<CVeskLocalizeInfoDialog1> dialog;
-        l->root->GetDialog(l->dialogKeys[i].c_str(), dialog.Receive());
+        root->GetDialog(l->dialogKeys[i].c_str(), dialog.Receive());
         VeskRef<CVeskLocalizeInfoControl1> control;
         dialog->GetControl(l->controlKeys[i].c_str(), control.Receive());
         std::string text = control->GetText();
@@ -325,11 +355,13 @@ void SheetFunctionBarText(benchmark::State& state, std::size_t n, Contender who)
     state.SkipWithError("the corpus has no sheets at this size");
     return;
   }
+  CVeskLocalizeInfo1* root = RootOf(l, who);
   switch (who) {
     case Contender::kLibrary:
+    case Contender::kCatalogue:
       Measure(state, [&](std::size_t i) {
         VeskRef<CVeskLocalizeInfoSheet1> sheet;
-        l->root->GetSheet(l->sheetKeys[i].c_str(), sheet.Receive());
+        root->GetSheet(l->sheetKeys[i].c_str(), sheet.Receive());
         std::string text = sheet->GetFunctionBarText(l->barKeys[i].c_str());
         benchmark::DoNotOptimize(text.data());
       });
@@ -353,16 +385,23 @@ void SheetFunctionBarText(benchmark::State& state, std::size_t n, Contender who)
 }
 
 // Loads of a file; the complexity fit over the sizes shows how the cost
-// grows with them.
+// grows with them. A catalogue's load runs to its first text: mapping it
+// alone reads nothing.
+enum class Loader { kLibrary, kFloor, kCatalogue };
+constexpr const char* kLoaderNames[] = {"library", "floor", "catalogue"};
+
 void LoadFile(benchmark::State& state, std::string (*path)(std::size_t),
-              bool library) {
+              Loader loader) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   const std::string file = path(n);
+  const std::string probe = vesk::bench::MessageId(0);
   g_loaded.reset();  // measure without a loaded corpus beside
   for (auto _ : state) {
-    if (library) {
+    if (loader != Loader::kFloor) {
       CVeskLocalizeInfo1 root;
-      if (!root.Initialize(file.c_str())) {
+      if (!root.Initialize(file.c_str()) ||
+          (loader == Loader::kCatalogue &&
+           root.GetMessageText(probe.c_str(), nullptr).empty())) {
         state.SkipWithError("the file could not be loaded: run scripts/bench.sh");
         return;
       }
@@ -391,8 +430,9 @@ void Register() {
   for (std::size_t n : Sizes("VESK_BENCH_SIZES", "1000,1000000")) {
     for (const auto& [name, lookup] : lookups) {
       const bool hit = lookup == MessageHit || lookup == MessageHitLongKey;
-      for (Contender who : {Contender::kLibrary, Contender::kMap,
-                            Contender::kMapCString, Contender::kGettext}) {
+      for (Contender who : {Contender::kLibrary, Contender::kCatalogue,
+                            Contender::kMap, Contender::kMapCString,
+                            Contender::kGettext}) {
         if (who == Contender::kMapCString && !hit) continue;
         const std::string full = std::string(name) + "/" +
                                  kContenderNames[static_cast<int>(who)] + "/" +
@@ -404,13 +444,21 @@ void Register() {
   const std::vector<std::size_t> loadSizes =
       Sizes("VESK_BENCH_LOAD_SIZES", "10000,100000,1000000");
   using PathOf = std::string (*)(std::size_t);
-  const std::pair<const char*, PathOf> files[] = {{"Section", SectionPath},
-                                                  {"Corpus", CorpusPath}};
-  for (const auto& [name, path] : files) {
-    for (bool library : {true, false}) {
+  struct File {
+    const char* name;
+    PathOf xml;
+    PathOf compiled;
+  };
+  const File files[] = {{"Section", SectionPath, SectionCataloguePath},
+                        {"Corpus", CorpusPath, CataloguePath}};
+  for (const File& file : files) {
+    for (Loader loader : {Loader::kLibrary, Loader::kFloor, Loader::kCatalogue}) {
       auto* bench = benchmark::RegisterBenchmark(
-          (std::string("Load") + name + (library ? "/library" : "/floor")).c_str(),
-          LoadFile, path, library);
+          (std::string("Load") + file.name + "/" +
+           kLoaderNames[static_cast<int>(loader)])
+              .c_str(),
+          LoadFile, loader == Loader::kCatalogue ? file.compiled : file.xml,
+          loader);
       for (std::size_t n : loadSizes) bench->Arg(static_cast<std::int64_t>(n));
       bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
     }

@@ -1,6 +1,7 @@
 // vesk_bench_gen: writes a benchmark corpus.
 //
-//   vesk_bench_gen ENTRIES OUT.xml [--po OUT.po] [--one-section]
+//   vesk_bench_gen ENTRIES OUT.xml [--po OUT.po] [--ts OUT.ts] [--icu OUT.txt]
+//                  [--one-section]
 
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,12 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: vesk_bench_gen ENTRIES OUT.xml [--po OUT.po] [--one-section]\n"
-               "  Writes a localisation file of ENTRIES entries (and, with --po,\n"
-               "  the same texts as a gettext catalogue). --one-section puts every\n"
-               "  entry into one Message section.\n";
+  std::cerr << "usage: vesk_bench_gen ENTRIES OUT.xml [--po OUT.po] [--ts OUT.ts]\n"
+               "                      [--icu OUT.txt] [--one-section]\n"
+               "  Writes a localisation file of ENTRIES entries (and the same texts\n"
+               "  as a gettext catalogue with --po, a Qt translation with --ts, an\n"
+               "  ICU resource bundle with --icu). --one-section puts every entry\n"
+               "  into one Message section.\n";
   return 2;
 }
 
@@ -46,10 +49,16 @@ int main(int argc, char** argv) {
   }
   const char* xml = argv[2];
   const char* po = nullptr;
+  const char* ts = nullptr;
+  const char* icu = nullptr;
   auto shape = vesk::bench::Shape::kMixed;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--po") == 0 && i + 1 < argc) {
       po = argv[++i];
+    } else if (std::strcmp(argv[i], "--ts") == 0 && i + 1 < argc) {
+      ts = argv[++i];
+    } else if (std::strcmp(argv[i], "--icu") == 0 && i + 1 < argc) {
+      icu = argv[++i];
     } else if (std::strcmp(argv[i], "--one-section") == 0) {
       shape = vesk::bench::Shape::kOneSection;
     } else {
@@ -59,5 +68,7 @@ int main(int argc, char** argv) {
   }
   if (!Write(xml, vesk::bench::WriteXml, entries, shape)) return 1;
   if (po != nullptr && !Write(po, vesk::bench::WritePo, entries, shape)) return 1;
+  if (ts != nullptr && !Write(ts, vesk::bench::WriteTs, entries, shape)) return 1;
+  if (icu != nullptr && !Write(icu, vesk::bench::WriteIcu, entries, shape)) return 1;
   return 0;
 }

@@ -6,10 +6,13 @@
 BUILD holds the built vesk_bench, vesk_bench_gen, vesk_bench_load and
 vesklocalize (scripts/bench.sh builds them). The run:
 
-1. writes the corpora (1,000 to 1,000,000 entries) and compiles the
-   gettext catalogues with msgfmt;
-2. loads each corpus in fresh processes, the library and the floor in
-   turn, for time and peak memory (and the library under code page 932);
+1. writes the corpora (1,000 to 1,000,000 entries) and compiles them: the
+   library's catalogues with `vesklocalize compile` (timed), and the peers'
+   files from the same texts: gettext's with msgfmt, Qt's with lrelease,
+   ICU's with genrb (the peers whose tools are there);
+2. loads each corpus in fresh processes, every contender in turn, for time
+   and peak memory (and the library under code page 932), and measures the
+   memory after 10,000 lookups at the largest size;
 3. runs `vesklocalize dump` on the corpora of 10,000 entries and up, in
    fresh processes, for time;
 4. runs the Google Benchmark lookups and the section loads, with
@@ -54,35 +57,81 @@ def run(command, env=None, capture=True):
     return result.stdout
 
 
-def write_corpora(tools, data, sizes, lookup_sizes, section_sizes):
+LRELEASE = "/usr/lib/qt6/bin/lrelease"
+
+
+def peers_available(tools):
+    """The peers this run measures: each needs its compiler and its loader
+    built into vesk_bench_load."""
+    peers = ["gettext"]
+    probe = subprocess.run([tools["load"], "qt", "/nonexistent"], text=True,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if "no loader" not in probe.stderr and Path(LRELEASE).exists():
+        peers.append("qt")
+    probe = subprocess.run([tools["load"], "icu", "/nonexistent"], text=True,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if "no loader" not in probe.stderr and shutil.which("genrb"):
+        peers.append("icu")
+    return peers
+
+
+def peer_file(data, peer, n):
+    return {"gettext": data / "locale" / "C.UTF-8" / "LC_MESSAGES" / f"vesk-bench-{n}.mo",
+            "qt": data / f"corpus-{n}.qm",
+            "icu": data / f"icu-{n}" / "root.res"}[peer]
+
+
+def compile_once(tools, source, target):
+    """The wall time of one `vesklocalize compile`, start-up included."""
+    start = time.perf_counter()
+    run([tools["tool"], "compile", source, "-o", target])
+    return time.perf_counter() - start
+
+
+def write_corpora(tools, data, sizes, section_sizes, peers):
     messages = data / "locale" / "C.UTF-8" / "LC_MESSAGES"
     messages.mkdir(parents=True, exist_ok=True)
     for n in sizes:
-        command = [tools["gen"], str(n), data / f"corpus-{n}.xml"]
-        if n in lookup_sizes:
-            command += ["--po", data / f"corpus-{n}.po"]
-        log(f"writing the corpus of {n} entries")
+        command = [tools["gen"], str(n), data / f"corpus-{n}.xml",
+                   "--po", data / f"corpus-{n}.po"]
+        if "qt" in peers:
+            command += ["--ts", data / f"corpus-{n}.ts"]
+        if "icu" in peers:
+            command += ["--icu", data / f"corpus-{n}.txt"]
+        log(f"writing the corpus of {n} entries and compiling it")
         run(command)
-        if n in lookup_sizes:
-            run(["msgfmt", "-o", messages / f"vesk-bench-{n}.mo",
-                 data / f"corpus-{n}.po"])
+        run(["msgfmt", "-o", peer_file(data, "gettext", n), data / f"corpus-{n}.po"])
+        if "qt" in peers:
+            run([LRELEASE, "-silent", data / f"corpus-{n}.ts", "-qm",
+                 peer_file(data, "qt", n)])
+        if "icu" in peers:
+            out = peer_file(data, "icu", n).parent
+            out.mkdir(exist_ok=True)
+            run(["genrb", "-q", "-e", "UTF-8", "-d", out, data / f"corpus-{n}.txt"])
+        run([tools["tool"], "compile", data / f"corpus-{n}.xml", "-o",
+             data / f"corpus-{n}.vlc"])
     for n in section_sizes:
         run([tools["gen"], str(n), data / f"section-{n}.xml", "--one-section"])
+        run([tools["tool"], "compile", data / f"section-{n}.xml", "-o",
+             data / f"section-{n}.vlc"])
 
 
-def load_once(tools, loader, path, code_page=None):
+def load_once(tools, loader, path, code_page=None, lookups=None):
     command = [tools["load"], loader, path]
     if code_page is not None:
         command += ["--code-page", str(code_page)]
+    if lookups is not None:
+        command += ["--lookups", str(lookups[0]), "--entries", str(lookups[1])]
     line = run(command)
     fields = dict(item.split("=") for item in line.split())
     return {"seconds": float(fields["seconds"]),
             "cpu": float(fields["cpu_seconds"]),
             "peak_kib": int(fields["peak_kib"]),
-            "own_kib": int(fields["peak_kib"]) - int(fields["base_kib"])}
+            "own_kib": int(fields["peak_kib"]) - int(fields["base_kib"]),
+            "after_kib": int(fields["after_kib"]) - int(fields["base_kib"])}
 
 
-def load_runs(tools, contenders, repeats):
+def load_runs(tools, contenders, repeats, lookups=None):
     """contenders: name -> (loader, path, code page). Each repeat runs every
     contender once, in an order that turns round from repeat to repeat."""
     samples = {name: [] for name in contenders}
@@ -91,7 +140,7 @@ def load_runs(tools, contenders, repeats):
         order = names if r % 2 == 0 else list(reversed(names))
         for name in order:
             loader, path, code_page = contenders[name]
-            samples[name].append(load_once(tools, loader, path, code_page))
+            samples[name].append(load_once(tools, loader, path, code_page, lookups))
     return samples
 
 
@@ -188,24 +237,34 @@ def machine_facts(context):
 
 
 def plot(loads, sizes, docs):
+    names = [name for name in ("library", "floor", "catalogue", "gettext", "qt", "icu")
+             if name in loads[sizes[0]]]
+    titles = {"library": "library (Initialize)",
+              "floor": "floor (pugixml + unordered_map)",
+              "catalogue": "library on a catalogue (Initialize + first text)",
+              "gettext": "gettext .mo (bindtextdomain + first dgettext)",
+              "qt": "Qt .qm (QTranslator::load + first translate)",
+              "icu": "ICU .res (ures_openDirect + first string)"}
     data = docs / "benchmarks-load.dat"
     with open(data, "w") as f:
-        f.write("# entries library_seconds floor_seconds\n")
+        f.write("# entries " + " ".join(f"{name}_seconds" for name in names) + "\n")
         for n in sizes:
-            f.write(f"{n} {loads[n]['library']['seconds']['median']:.6f} "
-                    f"{loads[n]['floor']['seconds']['median']:.6f}\n")
+            f.write(f"{n} " + " ".join(f"{loads[n][name]['seconds']['median']:.6f}"
+                                       for name in names) + "\n")
+    lines = ", \\\n     ".join(
+        f"'{data}' using 1:{i + 2} with linespoints lw 2 pt {5 + i} title '{titles[name]}'"
+        for i, name in enumerate(names))
     script = f"""
 set terminal svg size 720,480 dynamic enhanced font 'sans,12'
 set output '{docs / "benchmarks-load.svg"}'
-set title 'Initialize against the floor (median wall time, fresh process)'
+set title 'Load to first text (median wall time, fresh process)'
 set xlabel 'entries in the file'
 set ylabel 'seconds'
 set logscale xy
 set format x '10^{{%L}}'
 set key top left
 set grid
-plot '{data}' using 1:2 with linespoints lw 2 pt 7 title 'library (Initialize)', \\
-     '{data}' using 1:3 with linespoints lw 2 pt 5 title 'floor (pugixml + unordered_map)'
+plot {lines}
 """
     subprocess.run(["gnuplot"], input=script, text=True, check=True)
     data.unlink()
@@ -253,7 +312,9 @@ def main():
         return repeats if n == largest else small_repeats
 
     data = args.build / "bench-data"
-    write_corpora(tools, data, sizes, lookup_sizes, sizes)
+    peers = peers_available(tools)
+    log(f"peers: {', '.join(peers)}")
+    write_corpora(tools, data, sizes, sizes, peers)
 
     # Whole-process loads.
     loads = {}
@@ -261,13 +322,37 @@ def main():
         log(f"loading {n} entries, {load_repeats(n)} times each")
         corpus = data / f"corpus-{n}.xml"
         contenders = {"library": ("library", corpus, None),
-                      "floor": ("floor", corpus, None)}
+                      "floor": ("floor", corpus, None),
+                      "catalogue": ("catalogue", data / f"corpus-{n}.vlc", None)}
+        for peer in peers:
+            contenders[peer] = (peer, peer_file(data, peer, n), None)
         if n == largest:
             contenders["library_932"] = ("library", corpus, 932)
         samples = load_runs(tools, contenders, load_repeats(n))
         loads[n] = {name: {key: summary(s, key)
                            for key in ("seconds", "cpu", "peak_kib", "own_kib")}
                     for name, s in samples.items()}
+
+    # Memory once a host has asked for 10,000 texts spread over the largest
+    # corpus: the mapped files hold only the pages the lookups touched.
+    lookups_done = 100 if args.smoke else 10000
+    log(f"loading {largest} entries and looking up {lookups_done} messages")
+    contenders = {"library": ("library", data / f"corpus-{largest}.xml", None),
+                  "catalogue": ("catalogue", data / f"corpus-{largest}.vlc", None)}
+    for peer in peers:
+        contenders[peer] = (peer, peer_file(data, peer, largest), None)
+    samples = load_runs(tools, contenders, repeats, (lookups_done, largest))
+    after = {name: summary(s, "after_kib") for name, s in samples.items()}
+
+    # Compiling a catalogue, against loading its file.
+    compiles = {}
+    for n in (before, largest):
+        log(f"compiling {n} entries, {load_repeats(n)} times")
+        values = [compile_once(tools, data / f"corpus-{n}.xml",
+                               args.build / "bench-compile.vlc")
+                  for _ in range(load_repeats(n))]
+        compiles[n] = {"median": statistics.median(values), "min": min(values),
+                       "max": max(values)}
     sections = {}
     for n in section_sizes:
         log(f"loading one section of {n} texts, {load_repeats(n)} times each")
@@ -346,6 +431,29 @@ def main():
               sections[before]["library"]["median"]), 12)
     add(f"vesklocalize dump time {largest:,} / {before:,} entries",
         ratio(dumps[largest]["median"], dumps[before]["median"]), 12)
+    for n in (before, largest):
+        cat = loads[n]["catalogue"]["seconds"]["median"]
+        if "qt" in loads[n]:
+            add(f"catalogue load to first text / Qt .qm, {n:,} entries",
+                ratio(cat, loads[n]["qt"]["seconds"]["median"]), 1.0)
+        for peer in ("gettext", "icu"):
+            if peer in loads[n]:
+                add(f"catalogue load to first text / {peer}, {n:,} entries",
+                    ratio(cat, loads[n][peer]["seconds"]["median"]))
+        add(f"gettext .mo load / floor, {n:,} entries",
+            ratio(loads[n]["gettext"]["seconds"]["median"],
+                  loads[n]["floor"]["seconds"]["median"]))
+    add(f"catalogue load time {largest:,} / {sizes[0]:,} entries (constant)",
+        ratio(loads[largest]["catalogue"]["seconds"]["median"],
+              loads[sizes[0]]["catalogue"]["seconds"]["median"]), 2)
+    if "qt" in after:
+        add(f"memory after {lookups_done:,} lookups / Qt's, catalogue, {largest:,}",
+            ratio(after["catalogue"]["median"], after["qt"]["median"]), 1.0)
+        add(f"memory after {lookups_done:,} lookups / Qt's, XML, {largest:,}",
+            ratio(after["library"]["median"], after["qt"]["median"]))
+    add(f"compile / Initialize, {largest:,} entries",
+        ratio(compiles[largest]["median"],
+              loads[largest]["library"]["seconds"]["median"]), 1.5)
     add(f"UTF-8 file under code page 932 / fast path, {largest:,} entries",
         ratio(loads[largest]["library_932"]["seconds"]["median"],
               loads[largest]["library"]["seconds"]["median"]), 1.5)
@@ -360,6 +468,17 @@ def main():
 
     kinds = ["MessageHit", "MessageHitLongKey", "MessageMiss",
              "DialogControlText", "SheetFunctionBarText"]
+    for n in lookup_sizes:
+        add(f"MessageHit catalogue / XML, {n:,}",
+            ratio(median_ns(f"MessageHit/catalogue/{n}"),
+                  median_ns(f"MessageHit/library/{n}")),
+            1.0 if n == lookup_sizes[0] else 1.2)
+        for who, name in (("library", "XML"), ("catalogue", "catalogue")):
+            add(f"MessageMiss / MessageHit, {name}, {n:,}",
+                ratio(median_ns(f"MessageMiss/{who}/{n}"),
+                      median_ns(f"MessageHit/{who}/{n}")), 1.2)
+            add(f"MessageMiss allocations per lookup, {name}, {n:,}",
+                allocs(f"MessageMiss/{who}/{n}"), 0, unit="")
     for n in lookup_sizes:
         for kind in kinds:
             lib = median_ns(f"{kind}/library/{n}")
@@ -378,9 +497,10 @@ def main():
 
     # Allocations are counted, not timed: a hit that allocates is a fault at
     # any size, smoke runs included.
-    allocating = [f"{kind}/library/{n}" for n in lookup_sizes
-                  for kind in ("MessageHit", "MessageHitLongKey")
-                  if not allocs(f"{kind}/library/{n}") == 0]
+    allocating = [f"{kind}/{who}/{n}" for n in lookup_sizes
+                  for kind in ("MessageHit", "MessageHitLongKey", "MessageMiss")
+                  for who in ("library", "catalogue")
+                  if not allocs(f"{kind}/{who}/{n}") == 0]
 
     width = max(len(r[0]) for r in rows)
     table = [f"{'measure':<{width}}  {'ratio':>9}  {'goal':>8}  verdict",
@@ -388,7 +508,7 @@ def main():
     table += [f"{m:<{width}}  {v:>9}  {g:>8}  {d}" for m, v, g, d in rows]
     print("\n".join(table))
     if allocating:
-        sys.exit(f"bench: these message hits allocate: {', '.join(allocating)}")
+        sys.exit(f"bench: these message lookups allocate: {', '.join(allocating)}")
 
     if args.smoke or args.no_docs:
         return
@@ -432,6 +552,37 @@ def main():
             f"{lib['own_kib']['median'] / 1024:.1f} | "
             f"{floor['own_kib']['median'] / 1024:.1f} | "
             f"{'n/a' if memory_ratio(lib, floor) != memory_ratio(lib, floor) else f'{memory_ratio(lib, floor):.2f}'} |")
+    others = [name for name in ("catalogue", "gettext", "qt", "icu") if name in loads[largest]]
+    md += ["", "### Load to first text: the catalogue and the peers", "",
+           "The same texts in each one's compiled form, loaded in a fresh process to "
+           "the first text a host gets:",
+           "the library's catalogue (`vesklocalize compile`, `Initialize`, "
+           "`GetMessageText`), gettext's `.mo` (`msgfmt`,",
+           "`bindtextdomain`, `dgettext`), Qt's `.qm` (`lrelease`, "
+           "`QTranslator::load`, `translate`) and ICU's `.res` (`genrb`,",
+           "`ures_openDirect`, `ures_getStringByKey`). Median seconds "
+           "(min-max); the floor and `Initialize` on the XML beside them.", "",
+           "| entries | " + " | ".join(others) + " | library (XML) | floor |",
+           "|---:|" + "---:|" * (len(others) + 2)]
+    for n in sizes:
+        cells = [f"{loads[n][name]['seconds']['median']:.6f} "
+                 f"({loads[n][name]['seconds']['min']:.6f}-{loads[n][name]['seconds']['max']:.6f})"
+                 for name in others]
+        md.append(f"| {n:,} | " + " | ".join(cells) +
+                  f" | {loads[n]['library']['seconds']['median']:.4f} | "
+                  f"{loads[n]['floor']['seconds']['median']:.4f} |")
+    md += ["", f"Memory after {lookups_done:,} lookups of messages spread over the "
+           f"{largest:,}-entry corpus (peak resident size the load and the "
+           "lookups added, MiB, median):", "",
+           "| " + " | ".join(after) + " |", "|" + "---:|" * len(after),
+           "| " + " | ".join(f"{after[name]['median'] / 1024:.1f}" for name in after) + " |",
+           "", "`vesklocalize compile` (a fresh process: load, write, rename), "
+           "median seconds (min-max):", "",
+           "| entries | compile | Initialize |", "|---:|---:|---:|"]
+    for n in compiles:
+        md.append(f"| {n:,} | {compiles[n]['median']:.3f} "
+                  f"({compiles[n]['min']:.3f}-{compiles[n]['max']:.3f}) | "
+                  f"{loads[n]['library']['seconds']['median']:.3f} |")
     enc = loads[largest]["library_932"]["seconds"]
     md += ["", f"Under code page 932 the {largest:,}-entry file loads in "
            f"{enc['median']:.4f} s ({enc['min']:.4f}-{enc['max']:.4f}).", "",
@@ -471,9 +622,10 @@ def main():
            "`msgctxt`). Dialog and sheet lookups",
            "copy the text out, as the records hand it out. `allocs` counts "
            "`operator new` calls per lookup.", "",
-           "| lookup | entries | library ns | map ns | map_cstring ns | gettext ns "
-           "| library allocs | cv |",
-           "|---|---:|---:|---:|---:|---:|---:|---:|"]
+           "`catalogue` is the library on the compiled corpus.", "",
+           "| lookup | entries | library ns | catalogue ns | map ns | map_cstring ns "
+           "| gettext ns | library allocs | cv |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for n in lookup_sizes:
         for kind in kinds:
             cv = lookups.get(f"{kind}/library/{n}", {}).get("cv")
@@ -484,8 +636,9 @@ def main():
             raw = median_ns(f"{kind}/map/{n}")
             gettext = median_ns(f"{kind}/gettext/{n}")
             made = allocs(f"{kind}/library/{n}")
-            md.append(f"| {kind} | {n:,} | {lib:.1f} | {raw:.1f} | {cstr_text} | "
-                      f"{gettext:.1f} | {made:.2f} | {cv_text} |")
+            cat = median_ns(f"{kind}/catalogue/{n}")
+            md.append(f"| {kind} | {n:,} | {lib:.1f} | {cat:.1f} | {raw:.1f} | "
+                      f"{cstr_text} | {gettext:.1f} | {made:.2f} | {cv_text} |")
     notes = ROOT / "bench" / "NOTES.md"
     if notes.exists():
         md += ["", notes.read_text().rstrip()]

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs all of them side by side: Initialize against
-# the floor (pugixml + std::unordered_map) for time and peak memory, and the
-# lookups against std::unordered_map::find and glibc's dgettext, and times
-# `vesklocalize dump` on the same files. Prints a
+# the floor (pugixml + std::unordered_map) for time and peak memory, the
+# compiled catalogue against the peers' compiled files (gettext .mo, Qt .qm,
+# ICU .res) from the same texts, and the lookups against
+# std::unordered_map::find and glibc's dgettext, and times `vesklocalize
+# dump` and `vesklocalize compile` on the same files. Prints a
 # table of ratios against the goals, and writes docs/benchmarks.md with the
 # machine it ran on and the load plot docs/benchmarks-load.svg.
 #
