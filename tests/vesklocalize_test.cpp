@@ -144,6 +144,10 @@ TEST(VeskLocalizeCheck, SaysWhatItSeesInTheFile) {
       {"<?xml version=\"1.0\" encoding=\"EUC-KR\"?>\n<Root>\xFF</Root>",
        ":2:7: error: the file cannot be decoded as EUC-KR, which its XML "
        "declaration names: the byte 0xFF here does not decode [xml-error]\n"},
+      // 再 takes two bytes in EUC-JP; the lone 0xA1 after it does not decode.
+      {"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<Root>\xBA\xC6\xA1</Root>",
+       ":2:8: error: the file cannot be decoded as EUC-JP, which its XML "
+       "declaration names: the byte 0xA1 here does not decode [xml-error]\n"},
       {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Root/>",
        ": error: the file declares the encoding \"KOI8-R\", which the library "
        "cannot read [xml-error]\n"},

@@ -95,6 +95,7 @@ void ExpectWalk(const char* encoding, int codePage) {
 TEST(VeskLocalizeWalk, FindsEachServedPartWithItsPlace) {
   ExpectWalk("UTF-8", VESK_CP_UTF8);
   ExpectWalk("Shift_JIS", VESK_CP_SHIFT_JIS);
+  ExpectWalk("EUC-JP", VESK_CP_EUC_JP);
 }
 
 // The placeholders and accelerator marks the value checks compare.

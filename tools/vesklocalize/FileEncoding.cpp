@@ -44,6 +44,20 @@ std::string DeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
+std::size_t CharLengthIn(int codePage, std::string_view bytes, std::size_t i) {
+  const auto b = static_cast<unsigned char>(bytes[i]);
+  if (b < 0x80) return 1;
+  std::size_t length = 1;
+  if (const VeskCodePageInfo* info = VeskGetCodePageInfo(codePage)) {
+    length = VeskGetCharLength(*info, bytes.data(), bytes.size(), i);
+  } else if (codePage == VESK_CP_EUC_JP) {
+    length = b == 0x8F ? 3 : 2;  // JIS X 0212 takes three bytes
+  } else if (codePage == VESK_CP_EUC_KR) {
+    length = 2;
+  }
+  return std::max<std::size_t>(1, std::min(length, bytes.size() - i));
+}
+
 bool IsDoubleByteCodePage(int codePage) {
   return codePage == VESK_CP_SHIFT_JIS || codePage == VESK_CP_GBK ||
          codePage == VESK_CP_UHC || codePage == VESK_CP_BIG5;
@@ -101,7 +115,6 @@ VeskQRVPosition FirstUndecodable(std::string_view bytes,
                                  unsigned char* byte) {
   VeskQRVPosition at;
   if (encoding.codePage == 0 || IsUtf16(encoding.codePage)) return at;
-  const VeskCodePageInfo* info = VeskGetCodePageInfo(encoding.codePage);
   CVeskCodePageConverter converter;
   if (!converter.Open(encoding.codePage, VESK_CP_UTF8)) return at;
   int line = 1, column = 1;
@@ -110,12 +123,11 @@ VeskQRVPosition FirstUndecodable(std::string_view bytes,
     const auto b = static_cast<unsigned char>(bytes[i]);
     std::size_t length = 1;
     if (b >= 0x80) {
-      if (encoding.codePage == VESK_CP_UTF8) {
-        length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-      } else if (info != nullptr) {
-        length = VeskGetCharLength(*info, bytes.data(), bytes.size(), i);
-      }
-      length = std::min(length, bytes.size() - i);
+      length = encoding.codePage == VESK_CP_UTF8
+                   ? std::min<std::size_t>(
+                         b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1,
+                         bytes.size() - i)
+                   : CharLengthIn(encoding.codePage, bytes, i);
       scratch.clear();
       if (converter.Convert(bytes.substr(i, length), &scratch) < 0) {
         *byte = b;

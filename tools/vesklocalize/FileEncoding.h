@@ -41,6 +41,12 @@ VeskQRVPosition FirstUndecodable(std::string_view bytes,
                                  const FileEncoding& encoding,
                                  unsigned char* byte);
 
+// How many bytes the character at bytes[i] spans in `codePage`, a file
+// encoding other than UTF-16: by the code page's byte table where it has
+// one, else by the layout of EUC or as a single byte. Never reaches past
+// the end. REQUIRES: i < bytes.size().
+std::size_t CharLengthIn(int codePage, std::string_view bytes, std::size_t i);
+
 // The code pages of double-byte encodings, which a host of such a file most
 // likely runs under: 932, 936, 949, 950. False for others.
 bool IsDoubleByteCodePage(int codePage);

@@ -28,7 +28,6 @@ class FileBytes {
     if (m_codePage == VESK_CP_UTF16LE || m_codePage == VESK_CP_UTF16BE) {
       m_codePage = 0;  // its markup is not in single bytes
     }
-    m_info = m_codePage != 0 ? VeskGetCodePageInfo(m_codePage) : nullptr;
     m_lineStarts.push_back(detected.bomSize);
     for (std::size_t i = detected.bomSize; i < m_bytes.size(); ++i) {
       if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') {
@@ -78,7 +77,7 @@ class FileBytes {
 
  private:
   std::size_t Offset(const VeskQRVPosition& at) const {
-    if (m_info == nullptr || at.line < 1 ||
+    if (m_codePage == 0 || at.line < 1 ||
         static_cast<std::size_t>(at.line) > m_lineStarts.size()) {
       return std::string::npos;
     }
@@ -93,8 +92,7 @@ class FileBytes {
     // Markup and most text are ASCII, a character of its own in every code
     // page read here.
     if (static_cast<unsigned char>(m_bytes[i]) < 0x80) return i + 1;
-    return i + std::max<std::size_t>(
-                   1, VeskGetCharLength(*m_info, m_bytes.data(), m_bytes.size(), i));
+    return i + CharLengthIn(m_codePage, m_bytes, i);
   }
 
   bool Starts(std::size_t i, std::string_view text) const {
@@ -126,7 +124,6 @@ class FileBytes {
 
   std::string m_bytes;
   int m_codePage = 0;
-  const VeskCodePageInfo* m_info = nullptr;
   std::vector<std::size_t> m_lineStarts;
 };
 
