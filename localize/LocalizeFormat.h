@@ -310,6 +310,15 @@ constexpr bool IsRecord(std::string_view record) {
   return false;
 }
 
+// Whether the controls of the format (any direct child named for a control
+// type) sit in records named `record`.
+constexpr bool HoldsControls(std::string_view record) {
+  for (const Part& part : kParts) {
+    if (part.record == record && part.place == Place::kControlChild) return true;
+  }
+  return false;
+}
+
 // Whether the part's key names an entry ID after the record's.
 constexpr bool HasEntry(const Part& part) {
   return part.place != Place::kRecordChild;

@@ -245,7 +245,7 @@ class Checker {
 
   // A record or a text section: the parts the format table places in it.
   void WalkRecord(CVeskQRVTag1* record, const std::string& recordName) {
-    const bool dialog = recordName == "Dialog";
+    const bool dialog = format::HoldsControls(recordName);
     std::vector<std::string_view> known;
     for (const format::Part& part : format::kParts) {
       if (part.record != recordName) continue;

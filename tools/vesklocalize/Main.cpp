@@ -346,7 +346,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
   std::string prefix = name + "[";
   if (!id.empty()) prefix += KeyId(id) + "]";
   int shown = 0;
-  const bool control = name == "Dialog" && !id.empty() && !entry.empty();
+  const bool control = vesk::format::HoldsControls(name) && !id.empty() && !entry.empty();
   if (control) {
     // All values a host reads from the control, set or not.
     for (const vesk::format::Part& part : vesk::format::kParts) {

@@ -198,7 +198,7 @@ class Collector {
     const std::vector<bool> last =
         LastOfEachId(children, [&](CVeskQRVTag1* tag) -> std::string_view {
           const std::string child = tag->GetName();
-          if (name == "Dialog" && vesk::FindControlType(child) != nullptr) {
+          if (format::HoldsControls(name) && vesk::FindControlType(child) != nullptr) {
             return "\x01control";  // all types share one table
           }
           for (const format::Part& part : format::kParts) {
@@ -211,7 +211,7 @@ class Collector {
       CVeskQRVTag1* tag = children[i].Get();
       const std::string child = tag->GetName();
       const vesk::ControlType* type =
-          name == "Dialog" ? vesk::FindControlType(child) : nullptr;
+          format::HoldsControls(name) ? vesk::FindControlType(child) : nullptr;
       for (const format::Part& part : format::kParts) {
         if (part.record != name) continue;
         switch (part.place) {
