@@ -557,4 +557,71 @@ TEST(VeskLocalizeTool, StatsCountsTranslatedUntranslatedAndOverLimit) {
   EXPECT_EQ(Tool("stats /no/such/file.xml").status, 2);
 }
 
+// The README's tool section stays exact: each console example it runs on
+// the sample files prints what the tool prints, and its table of finding
+// codes is the manual's (which vesklocalize_manual_test holds to the
+// sources).
+TEST(VeskLocalizeReadme, ToolSectionIsWhatTheToolDoes) {
+  const std::string root = kExamples + "/..";
+  std::vector<std::string> lines;
+  {
+    std::istringstream readme(ReadFile(root + "/README.md"));
+    for (std::string line; std::getline(readme, line);) lines.push_back(line);
+  }
+  ASSERT_FALSE(lines.empty());
+  int examples = 0;
+  bool inConsole = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "```console") inConsole = true;
+    if (lines[i] == "```") inConsole = false;
+    const std::string prompt = "$ vesklocalize ";
+    if (!inConsole || lines[i].rfind(prompt, 0) != 0 ||
+        lines[i].find("examples/") == std::string::npos) {
+      continue;
+    }
+    // Only the commands that write nothing are run in the source tree.
+    const std::string command = lines[i].substr(
+        prompt.size(), lines[i].find(' ', prompt.size()) - prompt.size());
+    if (!std::set<std::string>{"check", "show", "dump", "diff", "stats"}.count(
+            command)) {
+      continue;
+    }
+    std::string expected;
+    for (std::size_t k = i + 1;
+         k < lines.size() && lines[k] != "```" && lines[k].rfind("$ ", 0) != 0;
+         ++k) {
+      expected += lines[k] + "\n";
+    }
+    EXPECT_EQ(Tool(lines[i].substr(prompt.size()), root).out, expected)
+        << lines[i];
+    ++examples;
+  }
+  EXPECT_GE(examples, 4);
+
+  std::set<std::string> inReadme, inManual;
+  bool inTable = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("| code | severity |", 0) == 0) inTable = true;
+    if (!inTable) continue;
+    if (line.empty() || line[0] != '|') break;
+    const std::size_t open = line.find('`');
+    const std::size_t close = line.find('`', open + 1);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::size_t severity = line.find("| ", close) + 2;
+    inReadme.insert(line.substr(open + 1, close - open - 1) + " (" +
+                    line.substr(severity, line.find(' ', severity) - severity) +
+                    ")");
+  }
+  std::istringstream manual(
+      ReadFile(root + "/tools/vesklocalize/vesklocalize.1.md"));
+  for (std::string line; std::getline(manual, line);) {
+    if (line.size() > 4 && line.rfind("**", 0) == 0 &&
+        line.find("** (") != std::string::npos && line.back() == ')') {
+      inManual.insert(line.substr(2, line.find("**", 2) - 2) +
+                      line.substr(line.find("** (") + 2));
+    }
+  }
+  EXPECT_EQ(inReadme, inManual);
+}
+
 }  // namespace
