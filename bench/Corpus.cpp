@@ -4,6 +4,7 @@
 #include "Corpus.h"
 
 #include <functional>
+#include <map>
 
 #include <cstdio>
 #include <string_view>
@@ -298,21 +299,32 @@ void WriteTs(std::ostream& out, std::size_t entries, Shape shape) {
 }
 
 void WriteIcu(std::ostream& out, std::size_t entries, Shape shape) {
-  out << "root:table(nofallback) {\n";
-  std::string current;
+  // genrb files each key into its table's sorted list from the front: keys
+  // written in descending order cost it nothing, ascending ones make it
+  // quadratic (hours at a million). So every table is written backwards.
+  std::map<std::string, std::string, std::greater<>> root;  // key -> its line(s)
+  std::map<std::string, std::map<std::string, std::string, std::greater<>>,
+           std::greater<>>
+      tables;
   ForEachTranslation(entries, shape,
                      [&](const std::string* context, std::string_view id,
                          std::string_view text) {
-                       const std::string name = context != nullptr ? *context : "";
-                       if (name != current) {
-                         if (!current.empty()) out << "  }\n";
-                         if (!name.empty()) out << "  " << name << ":table {\n";
-                         current = name;
-                       }
-                       out << (current.empty() ? "  " : "    ") << id << " { "
-                           << IcuString(text) << " }\n";
+                       auto& table = context != nullptr ? tables[*context] : root;
+                       table[std::string(id)] = IcuString(text);
                      });
-  if (!current.empty()) out << "  }\n";
+  for (const auto& [name, table] : tables) {
+    std::string block = ":table {\n";
+    for (const auto& [id, text] : table) block += "    " + id + " { " + text + " }\n";
+    root[name] = block + "  }";
+  }
+  out << "root:table(nofallback) {\n";
+  for (const auto& [key, value] : root) {
+    if (value.rfind(":table", 0) == 0) {
+      out << "  " << key << value << "\n";
+    } else {
+      out << "  " << key << " { " << value << " }\n";
+    }
+  }
   out << "}\n";
 }
 
