@@ -32,11 +32,11 @@ if [ ! -f "$native/build.ninja" ]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESKLOCALIZE_EXAMPLES=OFF -DVESKLOCALIZE_INSTALL=OFF >/dev/null
 fi
-cmake --build "$native" -j "$jobs" --target vesk_differential >/dev/null
+cmake --build "$native" -j "$jobs" --target vesk_differential
 if [ ! -f "$windows/build.ninja" ]; then
   cmake --preset windows >/dev/null
 fi
-cmake --build "$windows" -j "$jobs" --target vesk_differential >/dev/null
+cmake --build "$windows" -j "$jobs" --target vesk_differential
 
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$root/$native/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
