@@ -3,7 +3,7 @@
 #
 #   scripts/install-deps.sh [GROUP...]
 #
-# Groups: core (always), tool, leaks, packages, bench, fuzz, coverage,
+# Groups: core (always), tool, leaks, packages, docs, bench, fuzz, coverage,
 # windows. With no group, every group is installed. Needs root (or sudo)
 # only when something is missing.
 set -euo pipefail
@@ -13,12 +13,13 @@ declare -A groups=(
   [tool]="libcli11-dev nlohmann-json3-dev pandoc libgettextpo-dev gettext translate-toolkit libxml2-utils locales"
   [leaks]="valgrind"
   [packages]="dpkg-dev lintian man-db file binutils"
+  [docs]="doxygen"
   [bench]="libbenchmark-dev gettext gnuplot-nox python3 qt6-base-dev qt6-l10n-tools libicu-dev icu-devtools"
   [fuzz]="clang libclang-rt-14-dev llvm-14"
   [coverage]="gcovr python3"
   [windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386"
 )
-all_groups="core tool leaks packages bench fuzz coverage windows"
+all_groups="core tool leaks packages docs bench fuzz coverage windows"
 
 wanted=(core)
 if [ $# -eq 0 ]; then
