@@ -89,6 +89,7 @@ This package holds the shared libraries VeskBase, VeskQRV and VeskLocalize.")
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
       "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${vesk_deb_version})")
+  set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS vesklocalize-tools)
   set(CPACK_COMPONENT_DEV_DESCRIPTION
       "run-time user interface localisation for desktop hosts - development files
 VeskLocalize switches the texts of a native desktop application's user
