@@ -10,6 +10,11 @@
 // what it reports. (The bounds hold for every encoding the file may be in:
 // a UTF-16 file is counted in 16-bit units.) Time is held by libFuzzer's -timeout over inputs up to
 // -max_len.
+//
+// The walk of the served parts runs over the same file: each part stands in
+// the file, with its value's bytes inside it, and a file held against itself
+// (check --base) differs in nothing (a text may still hold two accelerator
+// marks).
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +24,8 @@
 #include <vector>
 
 #include "Check.h"
+#include "Served.h"
+#include "ValueCheck.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -95,6 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       VESK_FUZZ_CHECK(!finding.message.empty(), finding.code + " without a message");
       CheckPosition(finding.at, bytes, finding.code);
       CheckPosition(finding.related, bytes, finding.code + " (related)");
+    }
+    // The walk every other command starts from: each part at a place of the
+    // file, its value's bytes inside it; and a file held against itself
+    // differs in nothing.
+    const vesktool::ServedFile served = vesktool::Serve(file.path(), codePage);
+    for (const vesktool::ServedPart& part : served.parts) {
+      VESK_FUZZ_CHECK(!part.key.empty(), "a part without a key");
+      CheckPosition(part.at, bytes, part.key);
+      if (part.valueBegin != std::string::npos) {
+        VESK_FUZZ_CHECK(part.valueBegin <= part.valueEnd && part.valueEnd <= size,
+                        part.key + ": its value's bytes lie outside the file");
+      }
+    }
+    for (const vesktool::Finding& finding :
+         vesktool::CompareWithBase(served, served, file.path(), false)) {
+      // Two accelerator marks in one text are a fault of the text alone.
+      VESK_FUZZ_CHECK(finding.code == "accelerator-twice",
+                      "a file differs from itself: " + finding.code);
     }
   }
   return 0;
