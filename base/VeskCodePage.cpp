@@ -60,9 +60,26 @@ constexpr VeskCodePageInfo Utf8() {
   return info;
 }
 
+// EUC-JP (code page 20932): JIS X 0208 in two bytes of 0xA1 to 0xFE;
+// half-width katakana as 0x8E and one byte of 0xA1 to 0xDF; JIS X 0212 as
+// 0x8F and two bytes of 0xA1 to 0xFE. One trail range serves every lead
+// byte here, so 0x8E followed by 0xE0 to 0xFE, which EUC-JP never writes,
+// counts as a character of two bytes too: a cut then leaves it whole
+// rather than splitting it.
+constexpr VeskCodePageInfo EucJp() {
+  VeskCodePageInfo info{VESK_CP_EUC_JP, {}, {}};
+  for (auto& length : info.length) length = 1;
+  Mark(info, {0x20, 0x7E}, VESK_KIND_SINGLE, 1);
+  Mark(info, {0xA1, 0xFE}, VESK_KIND_LEAD, 2);
+  Mark(info, {0x8E, 0x8E}, VESK_KIND_LEAD, 2);
+  Mark(info, {0x8F, 0x8F}, VESK_KIND_LEAD, 3);
+  Mark(info, {0xA1, 0xFE}, VESK_KIND_TRAIL, 1);
+  return info;
+}
+
 constexpr Range kPrintableAscii[] = {{0x20, 0x7E}};
 
-const std::array<VeskCodePageInfo, 15> kTables = {
+const std::array<VeskCodePageInfo, 17> kTables = {
     // Shift_JIS as Microsoft maps it: half-width katakana are single bytes.
     DoubleByte(932, {{0x20, 0x7E}, {0xA1, 0xDF}}, {{0x81, 0x9F}, {0xE0, 0xFC}},
                {{0x40, 0x7E}, {0x80, 0xFC}}),
@@ -75,6 +92,10 @@ const std::array<VeskCodePageInfo, 15> kTables = {
     // Big5.
     DoubleByte(950, kPrintableAscii, {{0x81, 0xFE}},
                {{0x40, 0x7E}, {0xA1, 0xFE}}),
+    EucJp(),
+    // EUC-KR: KS X 1001 in two bytes of 0xA1 to 0xFE, nothing else (UHC,
+    // code page 949, is its superset).
+    DoubleByte(VESK_CP_EUC_KR, kPrintableAscii, {{0xA1, 0xFE}}, {{0xA1, 0xFE}}),
     Utf8(),
     SingleByte(874),
     SingleByte(1250),

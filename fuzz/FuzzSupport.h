@@ -32,9 +32,10 @@
 
 namespace vesk::fuzz {
 
-// The code pages a host may run under: every one with a byte table.
+// The code pages a host may run under: every one with a byte table but
+// 51949, which Wine cannot convert.
 inline constexpr int kHostCodePages[] = {
-    932,  936,  949,  950,  65001, 874,  1250,  1251, 1252,
+    932,  936,  949,  950,  20932, 65001, 874,  1250,  1251, 1252,
     1253, 1254, 1255, 1256, 1257,  1258, 28591, 20127};
 
 // One file of the process's own, rewritten for each input and removed at

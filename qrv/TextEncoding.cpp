@@ -269,8 +269,9 @@ bool IsValidUtf8(std::string_view text) {
 // once per code page by asking the platform.
 class CharTable {
  public:
-  // A table for `codePage`, or null when the platform cannot read it or
-  // memory runs out. The table lives as long as the process.
+  // A table for `codePage`, or null when the platform cannot read it, it
+  // has characters of more than two bytes, or memory runs out. The table
+  // lives as long as the process.
   static const CharTable* Of(int codePage);
 
   // True when `text` is characters of the code page, none of them NUL.
@@ -313,6 +314,11 @@ bool CharTable::Build(int codePage) {
   const VeskCodePageInfo* info = VeskGetCodePageInfo(codePage);
   CVeskCodePageConverter converter;
   if (info == nullptr || !converter.Open(codePage, VESK_CP_UTF8)) return false;
+  // The table knows characters of one or two bytes; a code page with longer
+  // ones (EUC-JP writes JIS X 0212 in three) is decoded instead.
+  for (unsigned char length : info->length) {
+    if (length > 2) return false;
+  }
   std::string out;
   unsigned char trails[256];
   std::size_t trailCount = 0;

@@ -249,6 +249,13 @@ TEST(PrepareContent, FileInTheHostCodePageIsCheckedInPlace) {
       {"<a>&#x8868;</a>", 932, 65001, ""},
       {"<a>&#126;&#X7F;</a>", 932, 932, ""},
       {sjisFile, 65001, 65001, decoded},
+#if !defined(_WIN32)  // Wine has no code page 51949, nor JIS X 0212 in 20932
+      // EUC-KR under an EUC-KR host stays in place; EUC-JP, whose JIS X
+      // 0212 characters take three bytes, is decoded.
+      {"<?xml version=\"1.0\" encoding=\"EUC-KR\"?><a>\xB0\xA1</a>", 51949, 51949, ""},
+      {"<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a>\xC9\xBD\x8F\xB0\xA1</a>", 20932,
+       65001, "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a>\xE8\xA1\xA8\xE4\xB8\x82</a>"},
+#endif
       {sjisFile, 936, 65001, decoded},
       {"\xFE\xFF" + Encode("<?xml version='1.0' encoding = 'UTF-16'?><a/>",
                            "UTF-16BE"),
@@ -541,15 +548,19 @@ TEST(FileEncodings, LineBreaksUnder932) {
 TEST(FileEncodings, CutsCountTheHostsBytes) {
   const struct {
     const char* text;
-    const char* cut;  // under 932
+    const char* cut932;
+    const char* cut20932;  // EUC-JP: a half-width katakana takes two bytes
   } labels[] = {
-      {"表示設定画面", "95 5C 8E A6 90 DD 92 E8"},
-      {"a表示設定", "61 95 5C 8E A6 90 DD"},  // offset 8 is a trail byte
-      {"ｶﾅｶﾅｶﾅｶﾅｶ", "B6 C5 B6 C5 B6 C5 B6 C5"},
+      {"表示設定画面", "95 5C 8E A6 90 DD 92 E8", "C9 BD BC A8 C0 DF C4 EA"},
+      {"a表示設定", "61 95 5C 8E A6 90 DD", "61 C9 BD BC A8 C0 DF"},  // a trail byte at 8
+      {"ｶﾅｶﾅｶﾅｶﾅｶ", "B6 C5 B6 C5 B6 C5 B6 C5", "8E B6 8E C5 8E B6 8E C5"},
   }, menus[] = {
-      {"ファイルを開く画面", "83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD 89 E6"},
-      {"aファイルを開く画", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD"},
-      {"aファイルを開く", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD"},
+      {"ファイルを開く画面", "83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD 89 E6",
+       "A5 D5 A5 A1 A5 A4 A5 EB A4 F2 B3 AB A4 AF B2 E8"},
+      {"aファイルを開く画", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD",
+       "61 A5 D5 A5 A1 A5 A4 A5 EB A4 F2 B3 AB A4 AF"},
+      {"aファイルを開く", "61 83 74 83 40 83 43 83 8B 82 F0 8A 4A 82 AD",
+       "61 A5 D5 A5 A1 A5 A4 A5 EB A4 F2 B3 AB A4 AF"},
   };
   std::string body = "<Dialog ID=\"d\">";
   for (std::size_t i = 0; i < std::size(labels); ++i) {
@@ -563,22 +574,24 @@ TEST(FileEncodings, CutsCountTheHostsBytes) {
   }
   body += "</Sheet>";
   TempFile file(LocalizeFile(body));
-  CodePageScope scope(932);
-  auto root = NewRoot();
-  ASSERT_EQ(root->Initialize(file.path()), 1);
-  VeskRef<CVeskLocalizeInfoDialog1> dialog;
-  ASSERT_EQ(root->GetDialog("d", dialog.Receive()), 1);
-  for (std::size_t i = 0; i < std::size(labels); ++i) {
-    EXPECT_EQ(Hex(dialog->GetFunctionText(std::to_string(i).c_str())),
-              labels[i].cut)
-        << labels[i].text;
-  }
-  VeskRef<CVeskLocalizeInfoSheet1> sheet;
-  ASSERT_EQ(root->GetSheet("s", sheet.Receive()), 1);
-  for (std::size_t i = 0; i < std::size(menus); ++i) {
-    EXPECT_EQ(Hex(sheet->GetFunctionMenuText(std::to_string(i).c_str())),
-              menus[i].cut)
-        << menus[i].text;
+  for (int host : {932, 20932}) {
+    CodePageScope scope(host);
+    auto root = NewRoot();
+    ASSERT_EQ(root->Initialize(file.path()), 1) << host;
+    VeskRef<CVeskLocalizeInfoDialog1> dialog;
+    ASSERT_EQ(root->GetDialog("d", dialog.Receive()), 1);
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+      EXPECT_EQ(Hex(dialog->GetFunctionText(std::to_string(i).c_str())),
+                host == 932 ? labels[i].cut932 : labels[i].cut20932)
+          << labels[i].text << " under " << host;
+    }
+    VeskRef<CVeskLocalizeInfoSheet1> sheet;
+    ASSERT_EQ(root->GetSheet("s", sheet.Receive()), 1);
+    for (std::size_t i = 0; i < std::size(menus); ++i) {
+      EXPECT_EQ(Hex(sheet->GetFunctionMenuText(std::to_string(i).c_str())),
+                host == 932 ? menus[i].cut932 : menus[i].cut20932)
+          << menus[i].text << " under " << host;
+    }
   }
 }
 

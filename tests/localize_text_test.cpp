@@ -88,6 +88,21 @@ TEST(LeftMultiByte, CutsByTheClassOfTheByteAtTheLimit) {
       {65001, 8, "1234567\r\n", "1234567\r\n"},
       // GBK: 啊 B0 A1.
       {936, 8, "1234567\xB0\xA1", "1234567"},
+      // EUC-JP: 再計算する is BA C6 B7 D7 BB BB A4 B9 A4 EB; a half-width
+      // katakana is 8E and one byte (ｱ 8E B1); JIS X 0212 is 8F and two
+      // (丂 8F B0 A1).
+      {20932, 8, "\xBA\xC6\xB7\xD7\xBB\xBB\xA4\xB9\xA4\xEB", "\xBA\xC6\xB7\xD7\xBB\xBB\xA4\xB9"},
+      {20932, 8, "A\xBA\xC6\xB7\xD7\xBB\xBB\xA4\xB9\xA4\xEB", "A\xBA\xC6\xB7\xD7\xBB\xBB"},
+      {20932, 8, "\x8E\xB1\x8E\xB2\x8E\xB3\x8E\xB4\x8E\xB5", "\x8E\xB1\x8E\xB2\x8E\xB3\x8E\xB4"},
+      {20932, 8, "1\x8E\xB1\x8E\xB2\x8E\xB3\x8E\xB4", "1\x8E\xB1\x8E\xB2\x8E\xB3"},
+      {20932, 8, "12345\x8F\xB0\xA1", "12345\x8F\xB0\xA1"},  // fits
+      {20932, 8, "123456\x8F\xB0\xA1", "123456"},   // its third byte at the cut
+      {20932, 8, "1234567\x8F\xB0\xA1", "1234567"},  // its second byte
+      {20932, 8, "12345678\x8F\xB0\xA1", "12345678"},  // its first
+      // An invalid byte at the cut keeps the text whole, as under 932.
+      {20932, 8, "Refresh\r\nall", "Refresh\r\nall"},
+      {20932, 8, "1234567\x8F\x41xy", "1234567\x8F\x41xy"},
+      {20932, 8, "12345678\xA0", "12345678\xA0"},
       // A code page without double-byte characters cuts every byte.
       {1252, 8, "1234567\r\n", "1234567\r"},
       {1252, 8, "1234567\xE9\xE9", "1234567\xE9"},
