@@ -44,7 +44,11 @@ std::string Compile(const std::string& path, int codePage) {
 std::vector<int> HostCodePages() {
   std::vector<int> pages;
   for (int page = 1; page < 65536; ++page) {
-    if (VeskGetCodePageInfo(page) != nullptr) pages.push_back(page);
+    // Only those the platform converts too (Wine has no 51949).
+    CVeskCodePageConverter converter;
+    if (VeskGetCodePageInfo(page) != nullptr && converter.Open(VESK_CP_UTF8, page)) {
+      pages.push_back(page);
+    }
   }
   return pages;
 }

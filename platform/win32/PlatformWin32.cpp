@@ -82,6 +82,37 @@ bool HasUnusedSingleBytes(UINT codePage, std::string_view in) {
   return false;
 }
 
+// Code page 20932 writes some characters that EUC-JP has only in JIS X 0212
+// (é, for one) as two bytes that are no EUC-JP (é as AB 31 under Wine), and
+// reads them back so. Its input and output are held to EUC-JP's own forms:
+// such bytes are not text, and such a character counts as one the code page
+// lacks.
+bool WritesMalformedText(int codePage) { return codePage == 20932; }
+
+// True when `bytes` are characters of EUC-JP: ASCII; two bytes of 0xA1 to
+// 0xFE; 0x8E and one of 0xA1 to 0xDF; 0x8F and two of 0xA1 to 0xFE.
+bool IsEucJp(std::string_view bytes) {
+  const auto at = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+  };
+  const auto high = [](unsigned b) { return b >= 0xA1 && b <= 0xFE; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned b = at(i);
+    if (b < 0x80) {
+      ++i;
+    } else if (high(b) && high(at(i + 1))) {
+      i += 2;
+    } else if (b == 0x8E && at(i + 1) >= 0xA1 && at(i + 1) <= 0xDF) {
+      i += 2;
+    } else if (b == 0x8F && high(at(i + 1)) && high(at(i + 2))) {
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Decodes `in` from `codePage` into *wide; false when it is not valid there.
 bool Decode(int codePage, std::string_view in, std::wstring* wide) {
   wide->clear();
@@ -89,6 +120,7 @@ bool Decode(int codePage, std::string_view in, std::wstring* wide) {
   if (codePage == kUtf16Le || codePage == kUtf16Be) {
     return DecodeUtf16(in, codePage == kUtf16Be, wide);
   }
+  if (WritesMalformedText(codePage) && !IsEucJp(in)) return false;
   const auto cp = static_cast<UINT>(codePage);
   int n = ::MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
                                 Length(in.size()), nullptr, 0);
@@ -273,9 +305,13 @@ long Converter::Convert(std::string_view in, std::string* out) {
   if (!EncodeOnce(to, wide.data(), Length(wide.size()), out, &replaced)) {
     return -1;
   }
-  if (!replaced) return 0;
-  // Some characters became "?": convert again one character (a surrogate
-  // pair counts as one) at a time, to count them. A pair the code page
+  const bool checked = WritesMalformedText(to);
+  if (!replaced && (!checked || IsEucJp(std::string_view(*out).substr(used)))) {
+    return 0;
+  }
+  // Some characters became "?", or were written in no form of the code
+  // page: convert again one character (a surrogate pair counts as one) at a
+  // time, to count them and to replace the latter too. A pair the code page
   // lacks comes back as one "?" per unit; it is one character, one "?".
   out->resize(used);
   long count = 0;
@@ -285,7 +321,7 @@ long Converter::Convert(std::string_view in, std::string* out) {
     const std::size_t before = out->size();
     bool one = false;
     if (!EncodeOnce(to, wide.data() + i, units, out, &one)) return -1;
-    if (one) {
+    if (one || (checked && !IsEucJp(std::string_view(*out).substr(before)))) {
       out->resize(before);
       out->push_back('?');
       ++count;
