@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalizeFormat.h"
 #include "TestSupport.h"
 #include "VeskLocalize.h"
 
@@ -101,6 +102,43 @@ TEST(ReadmeFormat, ControlTableIsTheLibrarys) {
           << types[r].name << " " << children[c].name;
     }
   }
+}
+
+// The README's table of a sheet's entries is the format table's: each row's
+// element, child, getter and cut, and the child it says is ignored.
+TEST(ReadmeFormat, SheetTableIsTheFormatTables) {
+  const auto rows = Table(ReadmeLines(), "| element (directly under `Sheet`) |");
+  std::size_t parts = 0;
+  for (const vesk::format::Part& part : vesk::format::kParts) {
+    parts += part.record == "Sheet" ? 1 : 0;
+  }
+  std::size_t matched = 0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u);
+    const std::string entry = Unquoted(row[0]), child = Unquoted(row[1]);
+    if (row[2] == "ignored") {
+      bool listed = false;
+      for (const vesk::format::UnreadChild& u : vesk::format::kUnreadChildren) {
+        listed = listed || (u.record == "Sheet" && u.entry == entry && u.child == child);
+      }
+      EXPECT_TRUE(listed) << entry << " / " << child;
+      continue;
+    }
+    const vesk::format::Part* found = nullptr;
+    for (const vesk::format::Part& part : vesk::format::kParts) {
+      if (part.record == "Sheet" && part.entry == entry && part.child == child) {
+        found = &part;
+      }
+    }
+    ASSERT_NE(found, nullptr) << entry << " / " << child;
+    ++matched;
+    EXPECT_EQ(row[2], "`" + std::string(found->getterName) + "(ID)`") << entry;
+    EXPECT_EQ(row[3], found->limit == 0
+                          ? std::string("never cut")
+                          : std::to_string(found->limit) + " bytes")
+        << entry << " / " << child;
+  }
+  EXPECT_EQ(matched, parts);
 }
 
 // A C++ string literal as the README writes results: "..." with \r \n \\ \".
