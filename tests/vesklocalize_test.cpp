@@ -198,6 +198,12 @@ TEST(VeskLocalizeCheck, TakesTheCodePageOfADoubleByteFile) {
   std::string shiftJis;
   ASSERT_EQ(converter.Convert(utf8, &shiftJis), 0);
   TempFile sjis(shiftJis);
+  std::string eucJp = utf8;
+  eucJp.replace(eucJp.find("Shift_JIS"), 9, "EUC-JP");
+  std::string eucBytes;
+  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_EUC_JP), 1);
+  ASSERT_EQ(converter.Convert(eucJp, &eucBytes), 0);
+  TempFile euc(eucBytes);
   TempFile plain(utf8.substr(utf8.find('\n') + 1));
   struct Case {
     std::string args;
@@ -218,6 +224,11 @@ TEST(VeskLocalizeCheck, TakesTheCodePageOfADoubleByteFile) {
        "vesklocalize: 0 error(s), 1 warning(s); code page 65001 (the "
        "default)\n",
        65001, "default"},
+      // EUC-JP's host code page: 次を検索 takes 8 bytes there too.
+      {std::string("'") + euc.path() + "'",
+       "vesklocalize: 0 error(s), 0 warning(s); code page 20932 (the file's "
+       "encoding, EUC-JP)\n",
+       20932, "encoding"},
   };
   for (const Case& c : cases) {
     const Result text = Tool("check " + c.args + " 2>&1 >/dev/null");

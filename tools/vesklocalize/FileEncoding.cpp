@@ -60,7 +60,8 @@ std::size_t CharLengthIn(int codePage, std::string_view bytes, std::size_t i) {
 
 bool IsDoubleByteCodePage(int codePage) {
   return codePage == VESK_CP_SHIFT_JIS || codePage == VESK_CP_GBK ||
-         codePage == VESK_CP_UHC || codePage == VESK_CP_BIG5;
+         codePage == VESK_CP_UHC || codePage == VESK_CP_BIG5 ||
+         codePage == VESK_CP_EUC_JP || codePage == VESK_CP_EUC_KR;
 }
 
 std::string ReadHead(const std::string& path, std::size_t limit) {

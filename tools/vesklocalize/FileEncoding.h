@@ -48,7 +48,8 @@ VeskQRVPosition FirstUndecodable(std::string_view bytes,
 std::size_t CharLengthIn(int codePage, std::string_view bytes, std::size_t i);
 
 // The code pages of double-byte encodings, which a host of such a file most
-// likely runs under: 932, 936, 949, 950. False for others.
+// likely runs under: 932, 936, 949, 950, and EUC-JP's 20932 and EUC-KR's
+// 51949. False for others.
 bool IsDoubleByteCodePage(int codePage);
 
 }  // namespace vesktool

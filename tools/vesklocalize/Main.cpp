@@ -590,7 +590,7 @@ int main(int argc, char** argv) {
       ->description(
           "Judge the file as a host under this code page sees it (for "
           "example 932); default the file's own when it is in a double-byte "
-          "encoding (932, 936, 949, 950), else 65001, UTF-8");
+          "encoding (932, 936, 949, 950, 20932, 51949), else 65001, UTF-8");
 
   std::string file, kind, id, part;
   CLI::App* show = app.add_subcommand(
