@@ -215,6 +215,10 @@ TEST(CodePageConverter, ConvertsReplacesAndRejects) {
       // conversion first makes: the text still comes back whole.
       {932, 65001, std::string(64, '\xB1'), 0, Repeated("\xEF\xBD\xB1", 64)},
       {65001, 932, "\xF0\x9F\x98\x80", 1, "?"},  // beyond the BMP
+      // To UTF-16 of either order; a character beyond the BMP as a pair.
+      {65001, 1200, "A\xE8\xA1\xA8\xF0\x9F\x98\x80", 0,
+       std::string("A\x00\x68\x88\x3D\xD8\x00\xDE", 8)},
+      {65001, 1201, "A\xE8\xA1\xA8", 0, std::string("\x00" "A\x88\x68", 4)},
 #if !defined(_WIN32)  // Wine has no code page 20936
       {20936, 65001, "\xB1\xED", 0, "\xE8\xA1\xA8"},  // 表 in GB2312 proper
 #endif

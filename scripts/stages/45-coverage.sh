@@ -32,7 +32,7 @@ mkdir -p "$report"
 gcovr --root "$root" --object-directory "$build" "${filters[@]}" \
   --exclude-throw-branches --exclude-unreachable-branches -j "$jobs" \
   --html-details "$report/index.html" --json-summary "$report/summary.json" \
-  --txt "$report/summary.txt"
+  --txt "$report/summary.txt" "$build"
 
 python3 - "$report/summary.json" "$root/docs/coverage.md" "${folders[@]}" <<'EOF'
 import json
