@@ -121,9 +121,10 @@ TEST(VeskLocalizeCheck, SaysWhatItSeesInTheFile) {
     std::string bytes;
     std::string expected;  // after the file name
   } cases[] = {
-      {"<Root><LocalizeInfo><Menu>\n  <Text ID=\"a\" ID=\"b\">x</Text>"
+      // At the second attribute; one inside a quoted value is no attribute.
+      {"<Root><LocalizeInfo><Menu>\n  <Text T=' ID=x' ID=\"a\" ID=\"b\">x</Text>"
        "</Menu></LocalizeInfo></Root>",
-       ":2:3: error: attribute \"ID\" is given twice on \"Text\", which XML "
+       ":2:26: error: attribute \"ID\" is given twice on \"Text\", which XML "
        "forbids; the library reads the first, \"a\" [duplicate-attribute]\n"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
        "<Root><LocalizeInfo/></Root>",

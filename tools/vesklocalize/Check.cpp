@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <map>
 #include <string_view>
 
@@ -170,7 +171,11 @@ class Checker {
               (i >= 2 && sorted[i] == sorted[i - 2])) {
             continue;
           }
-          Add(tag.Get(), Severity::kError, "duplicate-attribute",
+          if (!m_text) m_text = std::make_unique<FileText>(m_file);
+          VeskQRVPosition at = m_text->SecondAttribute(PositionOf(tag.Get()),
+                                                       sorted[i]);
+          if (at.line == 0) at = PositionOf(tag.Get());
+          Add(at, Severity::kError, "duplicate-attribute",
               "attribute \"" + Escaped(sorted[i]) + "\" is given twice on \"" +
                   Escaped(tag->GetName()) +
                   "\", which XML forbids; the library reads the first, " +
@@ -551,6 +556,7 @@ class Checker {
   std::string m_file;
   int m_codePage;
   FileEncoding m_encoding;
+  std::unique_ptr<FileText> m_text;  // read when a finding needs its bytes
   std::vector<Finding> m_findings;
 };
 

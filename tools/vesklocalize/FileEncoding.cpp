@@ -149,4 +149,136 @@ VeskQRVPosition FirstUndecodable(std::string_view bytes,
   return at;
 }
 
+FileText::FileText(const std::string& path) {
+  m_bytes = ReadHead(path, std::string::npos);
+  const vesk::qrv::DetectedEncoding detected = vesk::qrv::DetectEncoding(m_bytes);
+  m_codePage = IsUtf16(detected.codePage) ? 0 : detected.codePage;
+  m_lineStarts.push_back(detected.bomSize);
+  for (std::size_t i = detected.bomSize; i < m_bytes.size(); ++i) {
+    if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') {
+      ++i;
+    }
+    if (m_bytes[i] == '\r' || m_bytes[i] == '\n') m_lineStarts.push_back(i + 1);
+  }
+}
+
+bool FileText::ValueSpan(const VeskQRVPosition& at, std::size_t* begin,
+                         std::size_t* end) const {
+  std::size_t i = Offset(at);
+  if (i == std::string::npos || m_bytes[i] != '<') return false;
+  i = EndOfTag(i);
+  if (i == std::string::npos) return false;
+  if (m_bytes[i - 1] == '/') {
+    *begin = *end = i - 1;
+    return true;
+  }
+  *begin = i + 1;
+  int depth = 0;
+  for (std::size_t k = *begin; k < m_bytes.size(); k = Next(k)) {
+    if (m_bytes[k] != '<') continue;
+    if (Starts(k, "<!--")) {
+      k = Skip(k, "-->");
+    } else if (Starts(k, "<![CDATA[")) {
+      k = Skip(k, "]]>");
+    } else if (Starts(k, "<?")) {
+      k = Skip(k, "?>");
+    } else if (Starts(k, "</")) {
+      if (depth == 0) {
+        *end = k;
+        return true;
+      }
+      --depth;
+      k = EndOfTag(k);
+    } else {
+      k = EndOfTag(k);
+      if (k != std::string::npos && m_bytes[k - 1] != '/') ++depth;
+    }
+    if (k == std::string::npos) return false;
+  }
+  return false;
+}
+
+VeskQRVPosition FileText::SecondAttribute(const VeskQRVPosition& at,
+                                          std::string_view name) const {
+  const std::size_t start = Offset(at);
+  if (start == std::string::npos || m_bytes[start] != '<') return {};
+  const std::size_t end = EndOfTag(start);
+  if (end == std::string::npos) return {};
+  auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  };
+  int seen = 0;
+  char quote = 0;
+  for (std::size_t i = start; i < end; i = Next(i)) {
+    const char c = m_bytes[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      continue;
+    }
+    if (!blank(c) || !Starts(i + 1, name)) continue;
+    std::size_t k = i + 1 + name.size();
+    while (k < end && blank(m_bytes[k])) ++k;
+    if (k < end && m_bytes[k] == '=' && ++seen == 2) return PositionOf(i + 1);
+  }
+  return {};
+}
+
+std::size_t FileText::Offset(const VeskQRVPosition& at) const {
+  if (m_codePage == 0 || at.line < 1 ||
+      static_cast<std::size_t>(at.line) > m_lineStarts.size()) {
+    return std::string::npos;
+  }
+  std::size_t i = m_lineStarts[static_cast<std::size_t>(at.line) - 1];
+  for (int column = 1; column < at.column && i < m_bytes.size(); ++column) {
+    i = Next(i);
+  }
+  return i < m_bytes.size() ? i : std::string::npos;
+}
+
+VeskQRVPosition FileText::PositionOf(std::size_t offset) const {
+  const auto line =
+      std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - 1;
+  VeskQRVPosition at{static_cast<int>(line - m_lineStarts.begin()) + 1, 1};
+  for (std::size_t i = *line; i < offset; i = Next(i)) ++at.column;
+  return at;
+}
+
+std::size_t FileText::Next(std::size_t i) const {
+  // Markup and most text are ASCII, a character of its own in every code
+  // page read here.
+  if (static_cast<unsigned char>(m_bytes[i]) < 0x80) return i + 1;
+  return i + CharLengthIn(m_codePage, m_bytes, i);
+}
+
+bool FileText::Starts(std::size_t i, std::string_view text) const {
+  return m_bytes.compare(i, text.size(), text) == 0;
+}
+
+// The last byte of `end` found at or after `i`, or npos.
+std::size_t FileText::Skip(std::size_t i, std::string_view end) const {
+  const std::size_t found = m_bytes.find(end, i);
+  return found == std::string::npos ? found : found + end.size() - 1;
+}
+
+// The ">" that ends the tag starting at `i`, quoted attribute values passed
+// over; npos when there is none.
+std::size_t FileText::EndOfTag(std::size_t i) const {
+  char quote = 0;
+  for (; i < m_bytes.size(); i = Next(i)) {
+    const char c = m_bytes[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace vesktool

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Tool.h"
 
@@ -51,6 +52,37 @@ std::size_t CharLengthIn(int codePage, std::string_view bytes, std::size_t i);
 // likely runs under: 932, 936, 949, 950, and EUC-JP's 20932 and EUC-KR's
 // 51949. False for others.
 bool IsDoubleByteCodePage(int codePage);
+
+// A file as written, to turn the tag reader's lines and columns into byte
+// offsets and back. Follows files whose markup is in single bytes: every
+// encoding read but UTF-16, where each answer is "unknown".
+class FileText {
+ public:
+  explicit FileText(const std::string& path);
+
+  // The bytes of the value of the element that starts at `at`: from just
+  // after its start tag to the start of its end tag; both at its "/>" when
+  // it is self-closing. False when the layout cannot be followed.
+  bool ValueSpan(const VeskQRVPosition& at, std::size_t* begin,
+                 std::size_t* end) const;
+
+  // Where the attribute `name` (ASCII) is given the second time in the
+  // start tag of the element at `at`; line 0 when it is not found so.
+  VeskQRVPosition SecondAttribute(const VeskQRVPosition& at,
+                                  std::string_view name) const;
+
+ private:
+  std::size_t Offset(const VeskQRVPosition& at) const;
+  VeskQRVPosition PositionOf(std::size_t offset) const;
+  std::size_t Next(std::size_t i) const;
+  bool Starts(std::size_t i, std::string_view text) const;
+  std::size_t Skip(std::size_t i, std::string_view end) const;
+  std::size_t EndOfTag(std::size_t i) const;
+
+  std::string m_bytes;
+  int m_codePage = 0;
+  std::vector<std::size_t> m_lineStarts;
+};
 
 }  // namespace vesktool
 

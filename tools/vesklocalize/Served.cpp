@@ -9,123 +9,11 @@
 #include <unordered_map>
 
 #include "FileEncoding.h"
-#include "TextEncoding.h"
 
 namespace vesktool {
 namespace {
 
 namespace format = vesk::format;
-
-// The file as written, to turn the tag reader's lines and columns into byte
-// offsets of the values.
-class FileBytes {
- public:
-  explicit FileBytes(const std::string& path) {
-    m_bytes = ReadHead(path, std::string::npos);
-    const vesk::qrv::DetectedEncoding detected =
-        vesk::qrv::DetectEncoding(m_bytes);
-    m_codePage = detected.codePage;
-    if (m_codePage == VESK_CP_UTF16LE || m_codePage == VESK_CP_UTF16BE) {
-      m_codePage = 0;  // its markup is not in single bytes
-    }
-    m_lineStarts.push_back(detected.bomSize);
-    for (std::size_t i = detected.bomSize; i < m_bytes.size(); ++i) {
-      if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') {
-        ++i;
-      }
-      if (m_bytes[i] == '\r' || m_bytes[i] == '\n') m_lineStarts.push_back(i + 1);
-    }
-  }
-
-  // The value of the element starting at `at`: after its start tag to its
-  // end tag; both at its "/>" when it is self-closing.
-  bool ValueSpan(const VeskQRVPosition& at, std::size_t* begin,
-                 std::size_t* end) const {
-    std::size_t i = Offset(at);
-    if (i == std::string::npos || m_bytes[i] != '<') return false;
-    i = EndOfTag(i);
-    if (i == std::string::npos) return false;
-    if (m_bytes[i - 1] == '/') {
-      *begin = *end = i - 1;
-      return true;
-    }
-    *begin = i + 1;
-    int depth = 0;
-    for (std::size_t k = *begin; k < m_bytes.size(); k = Next(k)) {
-      if (m_bytes[k] != '<') continue;
-      if (Starts(k, "<!--")) {
-        k = Skip(k, "-->");
-      } else if (Starts(k, "<![CDATA[")) {
-        k = Skip(k, "]]>");
-      } else if (Starts(k, "<?")) {
-        k = Skip(k, "?>");
-      } else if (Starts(k, "</")) {
-        if (depth == 0) {
-          *end = k;
-          return true;
-        }
-        --depth;
-        k = EndOfTag(k);
-      } else {
-        k = EndOfTag(k);
-        if (k != std::string::npos && m_bytes[k - 1] != '/') ++depth;
-      }
-      if (k == std::string::npos) return false;
-    }
-    return false;
-  }
-
- private:
-  std::size_t Offset(const VeskQRVPosition& at) const {
-    if (m_codePage == 0 || at.line < 1 ||
-        static_cast<std::size_t>(at.line) > m_lineStarts.size()) {
-      return std::string::npos;
-    }
-    std::size_t i = m_lineStarts[static_cast<std::size_t>(at.line) - 1];
-    for (int column = 1; column < at.column && i < m_bytes.size(); ++column) {
-      i = Next(i);
-    }
-    return i < m_bytes.size() ? i : std::string::npos;
-  }
-
-  std::size_t Next(std::size_t i) const {
-    // Markup and most text are ASCII, a character of its own in every code
-    // page read here.
-    if (static_cast<unsigned char>(m_bytes[i]) < 0x80) return i + 1;
-    return i + CharLengthIn(m_codePage, m_bytes, i);
-  }
-
-  bool Starts(std::size_t i, std::string_view text) const {
-    return m_bytes.compare(i, text.size(), text) == 0;
-  }
-
-  // The last byte of `end` found at or after `i`, or npos.
-  std::size_t Skip(std::size_t i, std::string_view end) const {
-    const std::size_t found = m_bytes.find(end, i);
-    return found == std::string::npos ? found : found + end.size() - 1;
-  }
-
-  // The ">" that ends the tag starting at `i`, quoted attribute values
-  // passed over; npos when there is none.
-  std::size_t EndOfTag(std::size_t i) const {
-    char quote = 0;
-    for (; i < m_bytes.size(); i = Next(i)) {
-      const char c = m_bytes[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        return i;
-      }
-    }
-    return std::string::npos;
-  }
-
-  std::string m_bytes;
-  int m_codePage = 0;
-  std::vector<std::size_t> m_lineStarts;
-};
 
 // For each child of a list, whether it is the one of its ID that the library
 // keeps: the last. `group` names the table the child files into ("" for a
@@ -155,8 +43,8 @@ std::vector<bool> LastOfEachId(const std::vector<TagRef>& children,
 
 class Collector {
  public:
-  Collector(ServedFile* file, const FileBytes& bytes)
-      : m_file(file), m_bytes(bytes) {}
+  Collector(ServedFile* file, const FileText& text)
+      : m_file(file), m_text(text) {}
 
   void Walk(CVeskQRVTag1* info) {
     std::vector<TagRef> children = Children(info);
@@ -255,12 +143,12 @@ class Collector {
     p.element = element;
     p.key = format::KeyPath(part, KeyId(record), KeyId(entry));
     VeskQRVGetTagPosition(value, &p.at);
-    m_bytes.ValueSpan(p.at, &p.valueBegin, &p.valueEnd);
+    m_text.ValueSpan(p.at, &p.valueBegin, &p.valueEnd);
     p.raw = value->GetValue();
   }
 
   ServedFile* m_file;
-  const FileBytes& m_bytes;
+  const FileText& m_text;
 };
 
 }  // namespace
@@ -334,8 +222,8 @@ ServedFile Serve(const std::string& path, int codePage) {
       info = FirstChild(opened.root.Get(), std::string(format::kInfoElement).c_str());
     }
     if (info) {
-      FileBytes bytes(path);
-      Collector(&served, bytes).Walk(info.Get());
+      FileText text(path);
+      Collector(&served, text).Walk(info.Get());
     }
   }
   CodePageScope host(codePage);
