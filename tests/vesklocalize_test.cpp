@@ -83,12 +83,16 @@ TEST(VeskLocalizeCheck, JsonCarriesTheSameFindingsUnderStableFields) {
   EXPECT_EQ(report.at("summary").at("warnings"), 6);
 }
 
-// Files that do not load: the library's error record, and the XML error at
-// its place.
-TEST(VeskLocalizeCheck, ReportsFilesTheLibraryDoesNotLoad) {
+// What the check sees in a file, at its place. For a file the library does
+// not load, the library's error record too; what the library passes over
+// (an attribute given twice, a byte-order mark against the declaration);
+// and, for a file that does not decode, the encoding assumed, why, and the
+// first bad byte.
+TEST(VeskLocalizeCheck, ReportsWhatItSeesAtItsPlace) {
   struct Case {
-    const char* text;
-    const char* expected;
+    std::string text;
+    std::string expected;  // after the file name
+    bool loads = false;
   } cases[] = {
       {"<?xml version=\"1.0\"?>\n<Root>\n  <LocalizeInfo>\n"
        "    <Menu><Text ID=\"a\">x</Menu>\n",
@@ -97,40 +101,18 @@ TEST(VeskLocalizeCheck, ReportsFilesTheLibraryDoesNotLoad) {
       {"<Root>\r\n<Localizeinfo/>\r\n</Root>\r\n",
        ":2:1: error: element \"Localizeinfo\" is not read; the library reads "
        "\"LocalizeInfo\", with that case and no blanks [name-mismatch]\n"},
-  };
-  for (const Case& c : cases) {
-    TempFile file(c.text);
-    Result run = Tool(std::string("check '") + file.path() + "'");
-    EXPECT_EQ(run.status, 1) << c.text;
-    EXPECT_NE(run.out.find(std::string(file.path()) +
-                           ": error: the library does not load this file: "
-                           "EVL020 "),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find(std::string(file.path()) + c.expected),
-              std::string::npos)
-        << run.out;
-  }
-}
-
-// What the tool sees that the library passes over: an attribute given
-// twice, a byte-order mark against the declaration; and, for a file that
-// does not decode, the encoding assumed, why, and the first bad byte.
-TEST(VeskLocalizeCheck, SaysWhatItSeesInTheFile) {
-  struct Case {
-    std::string bytes;
-    std::string expected;  // after the file name
-  } cases[] = {
       // At the second attribute; one inside a quoted value is no attribute.
       {"<Root><LocalizeInfo><Menu>\n  <Text T=' ID=x' ID=\"a\" ID=\"b\">x</Text>"
        "</Menu></LocalizeInfo></Root>",
        ":2:26: error: attribute \"ID\" is given twice on \"Text\", which XML "
-       "forbids; the library reads the first, \"a\" [duplicate-attribute]\n"},
+       "forbids; the library reads the first, \"a\" [duplicate-attribute]\n",
+       true},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"
        "<Root><LocalizeInfo/></Root>",
        ":1:1: warning: the byte-order mark says UTF-8 but the XML declaration "
        "says \"Shift_JIS\"; the library reads the file as UTF-8, by the mark "
-       "[encoding-mismatch]\n"},
+       "[encoding-mismatch]\n",
+       true},
       {std::string("\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0"
                    "\"\0U\0T\0F\0-\0\x38\0\"\0?\0>\0<\0R\0/\0>\0",
                    50),
@@ -154,11 +136,26 @@ TEST(VeskLocalizeCheck, SaysWhatItSeesInTheFile) {
        "cannot read [xml-error]\n"},
   };
   for (const Case& c : cases) {
-    TempFile file(c.bytes);
-    const Result run = Tool(std::string("check '") + file.path() + "'");
+    TempFile file(c.text);
+    Result run = Tool(std::string("check '") + file.path() + "'");
+    const bool error = c.expected.find(": error: ") != std::string::npos;
+    EXPECT_EQ(run.status, error || !c.loads ? 1 : 0) << c.text;
+    // The library's record, with the English meaning of its code.
+    const std::string record = std::string(file.path()) +
+                               ": error: the library does not load this file: "
+                               "EVL020 ";
+    const std::size_t at = run.out.find(record);
+    EXPECT_EQ(at == std::string::npos, c.loads) << run.out;
+    if (at != std::string::npos) {
+      EXPECT_NE(run.out.find("(the tag structure is invalid: not a readable "
+                             "localisation file)",
+                             at),
+                std::string::npos)
+          << run.out;
+    }
     EXPECT_NE(run.out.find(std::string(file.path()) + c.expected),
               std::string::npos)
-        << c.expected << "\n" << run.out;
+        << run.out;
   }
 }
 
