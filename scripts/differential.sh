@@ -11,8 +11,10 @@
 #   COUNT   mutated inputs (default 200); SEED picks them (default: the time,
 #           printed, so that a run can be repeated)
 #
-# Builds vesk_differential natively in build-differential/ and for Windows in
-# build-windows/ (configuring either when missing). Uses WINEPREFIX if set
+# Takes vesk_differential from build/ when that build has it, else builds it
+# natively in build-differential/; and for Windows in build-windows/
+# (configuring it when missing). Inputs and results go to
+# build-differential/. Uses WINEPREFIX if set
 # (the caller keeps its server); otherwise a prefix of its own,
 # build-differential/wine, whose server it stops at the end. One Wine
 # process reads the whole batch. An unexplained difference fails the run and
@@ -28,11 +30,18 @@ jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
 "$root/scripts/install-deps.sh" tool windows >/dev/null
 
-if [ ! -f "$native/build.ninja" ]; then
-  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVESKLOCALIZE_EXAMPLES=OFF -DVESKLOCALIZE_INSTALL=OFF >/dev/null
+# The native program: from the default build (build/, which the native
+# stage leaves) when it has one, else from a build of its own.
+program="build/tests/vesk_differential"
+if [ ! -f build/build.ninja ] ||
+   ! cmake --build build -j "$jobs" --target vesk_differential >/dev/null 2>&1; then
+  if [ ! -f "$native/build.ninja" ]; then
+    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVESKLOCALIZE_EXAMPLES=OFF -DVESKLOCALIZE_INSTALL=OFF >/dev/null
+  fi
+  cmake --build "$native" -j "$jobs" --target vesk_differential
+  program="$native/tests/vesk_differential"
 fi
-cmake --build "$native" -j "$jobs" --target vesk_differential
 if [ ! -f "$windows/build.ninja" ]; then
   cmake --preset windows >/dev/null
 fi
@@ -51,16 +60,16 @@ rm -rf "$work" "$native/differences"
 mkdir -p "$work"
 { find fuzz/corpus/localize fuzz/corpus/encoding -type f
   find tests/data examples -type f -name '*.xml'; } | LC_ALL=C sort -u >"$work/kept.txt"
-"$native/tests/vesk_differential" mutate "$seed" "$count" fuzz/localize.dict \
+"$program" mutate "$seed" "$count" fuzz/localize.dict \
   "$work/mutants" @"$work/kept.txt"
 { cat "$work/kept.txt"; find "$work/mutants" -type f | LC_ALL=C sort; } >"$work/inputs.txt"
 
 echo "differential: $(wc -l <"$work/kept.txt") kept files and $count mutants (seed $seed)"
-"$native/tests/vesk_differential" dump "$work/native.jsonl" @"$work/inputs.txt"
+"$program" dump "$work/native.jsonl" @"$work/inputs.txt"
 wine "$windows/bin/vesk_differential.exe" dump "$work/windows.jsonl" @"$work/inputs.txt" \
   </dev/null
 status=0
-"$native/tests/vesk_differential" compare "$work/native.jsonl" "$work/windows.jsonl" \
+"$program" compare "$work/native.jsonl" "$work/windows.jsonl" \
   "$native/differences" || status=1
 
 # The README's table is the program's own.
@@ -69,5 +78,5 @@ while IFS= read -r row; do
     echo "differential: the README's table of known differences lacks: $row"
     status=1
   fi
-done < <("$native/tests/vesk_differential" known)
+done < <("$program" known)
 exit "$status"
