@@ -9,10 +9,16 @@ include(CMakePackageConfigHelpers)
 #   dev      headers, CMake package, vesklocalize.pc, the unversioned .so
 #            links and the import libraries
 #   tools    vesklocalize, its manual page and completion
+# The Win32 companion's header goes only where its library does.
+if(TARGET VeskLocalizeWin32)
+  set(vesk_header_exclude)
+else()
+  set(vesk_header_exclude PATTERN "VeskLocalizeWin32.h" EXCLUDE)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/VeskLocalize
   COMPONENT dev
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h" ${vesk_header_exclude})
 
 # Each installed library finds the others beside it, wherever the tree is
 # installed: a host's own run path reaches only the library it links, not
@@ -37,7 +43,11 @@ if(vesk_origin)
   endif()
 endif()
 
-install(TARGETS VeskBase VeskQRV VeskLocalize
+set(vesk_installed_libraries VeskBase VeskQRV VeskLocalize)
+if(TARGET VeskLocalizeWin32)
+  list(APPEND vesk_installed_libraries VeskLocalizeWin32)
+endif()
+install(TARGETS ${vesk_installed_libraries}
   EXPORT VeskLocalizeTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime

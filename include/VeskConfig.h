@@ -1,11 +1,11 @@
 /// @file
-/// VeskConfig.h: the compile-time switches of VeskBase, VeskQRV and
-/// VeskLocalize, in one place.
+/// VeskConfig.h: the compile-time switches of VeskBase, VeskQRV,
+/// VeskLocalize and VeskLocalizeWin32, in one place.
 ///
 /// Each library is built with its VESK*_BUILDING macro defined, which turns
 /// its export macro into the exporting form; a host sees the importing form.
-/// The three are shared libraries (DLLs) only: every module of a host that
-/// uses them shares the one localisation root and code page they keep.
+/// The libraries are shared libraries (DLLs) only: every module of a host
+/// that uses them shares the one localisation root and code page they keep.
 
 #ifndef VESK_CONFIG_H_
 #define VESK_CONFIG_H_
@@ -40,6 +40,14 @@
 #  define VESKLOCALIZE_API VESK_EXPORT_ATTR
 #else
 #  define VESKLOCALIZE_API VESK_IMPORT_ATTR
+#endif
+
+// VESKLOCALIZEWIN32_API marks what VeskLocalizeWin32 exports (default:
+// import).
+#if defined(VESKLOCALIZEWIN32_BUILDING)
+#  define VESKLOCALIZEWIN32_API VESK_EXPORT_ATTR
+#else
+#  define VESKLOCALIZEWIN32_API VESK_IMPORT_ATTR
 #endif
 
 #endif  // VESK_CONFIG_H_

@@ -4,8 +4,8 @@
 #   scripts/install-deps.sh [GROUP...]
 #
 # Groups: core (always), tool, leaks, packages, docs, bench, fuzz, coverage,
-# windows. With no group, every group is installed. Needs root (or sudo)
-# only when something is missing.
+# windows, screenshots. With no group, every group is installed. Needs root
+# (or sudo) only when something is missing.
 set -euo pipefail
 
 declare -A groups=(
@@ -18,8 +18,9 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev llvm-14"
   [coverage]="gcovr python3"
   [windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386"
+  [screenshots]="xvfb x11-apps imagemagick fonts-ipafont-gothic"
 )
-all_groups="core tool leaks packages docs bench fuzz coverage windows"
+all_groups="core tool leaks packages docs bench fuzz coverage windows screenshots"
 
 wanted=(core)
 if [ $# -eq 0 ]; then
