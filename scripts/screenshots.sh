@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Win32 demo under Wine on a virtual X display, in English, in
 # Japanese and with localisation off, the Find dialog open beside the main
-# window, and writes docs/screenshots/{english,japanese,off}.png.
+# window, and writes docs/screenshots/{english,japanese,off}.png. The last
+# two are switched to while the demo runs (English to Japanese, Japanese to
+# off), through its Language menu's command: the pictures show the open
+# windows changed in place.
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build-windows)
 #
@@ -29,7 +32,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and names it on the descriptor it is given.
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1000x420x24 -nolisten tcp \
+Xvfb -displayfd "$display_fd" -screen 0 1080x400x24 -nolisten tcp \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 30 -u "$display_fd" display_number || {
@@ -50,14 +53,11 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" \
 wineserver -w
 
 mkdir -p "$out"
-for lang in en ja off; do
-  case "$lang" in
-    en) name=english ;;
-    ja) name=japanese ;;
-    off) name=off ;;
-  esac
+for shot in english:en:en japanese:en:ja off:ja:off; do
+  IFS=: read -r name start lang <<<"$shot"
   WINEPATH="$(winepath -w "$build/bin")" \
-    wine "$demo" --lang "$lang" --find --quit-after 8000 >/dev/null 2>&1 &
+    wine "$demo" --lang "$start" --switch-to "$lang" --find --quit-after 8000 \
+    >/dev/null 2>&1 &
   demo_pid=$!
   sleep 5
   xwd -root -display "$DISPLAY" | convert xwd:- png:"$out/$name.png"

@@ -799,6 +799,56 @@ TEST_F(Win32ReadBack, FontNameAndSizeEachKeepTheControlsOwnWhenMissing) {
   }
 }
 
+// The message box the companion shows, read once it has set up its texts
+// (its WM_INITDIALOG has returned) and closed at once.
+struct SeenMessageBox {
+  std::wstring text;
+  std::wstring caption;
+  HHOOK hook = nullptr;
+};
+SeenMessageBox g_seenBox;
+
+LRESULT CALLBACK CloseMessageBox(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+    g_seenBox.caption = WindowText(call->hwnd);
+    g_seenBox.text = WindowText(::GetDlgItem(call->hwnd, 0xFFFF));
+    ::PostMessageW(call->hwnd, WM_COMMAND, IDOK, 0);
+  }
+  return ::CallNextHookEx(g_seenBox.hook, code, wParam, lParam);
+}
+
+TEST_F(Win32ReadBack, MessageBoxTakesTheFilesTextsOrTheHostsDefaults) {
+  CodePageScope scope(VESK_CP_SHIFT_JIS);
+  TempFile utf8(vesk::test::LocalizeFile(
+      "<Message><Text ID=\"NotFound\">\xe3\x80\x8c\xe6\x97\xa5\xe6\x9c\xac"
+      "\xe3\x80\x8d\\n\xe3\x81\x82</Text><Text ID=\"Title\">Find</Text></Message>"));
+  ASSERT_EQ(root_->Initialize(utf8.path()), 1);
+  struct Case {
+    const char* textId;
+    const char* captionId;
+    const wchar_t* text;
+    const wchar_t* caption;
+  } cases[] = {
+      {"NotFound", "Title", L"「日本」\r\nあ", L"Find"},
+      {"Missing", "Missing", L"Not found.", L"Vesk"},
+      {nullptr, nullptr, L"Not found.", L"Vesk"},
+  };
+  for (const Case& c : cases) {
+    g_seenBox = SeenMessageBox();
+    g_seenBox.hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, CloseMessageBox, nullptr,
+                                         ::GetCurrentThreadId());
+    ASSERT_NE(g_seenBox.hook, nullptr);
+    const int answer = VeskWin32MessageBox(parent_, root_.Get(), c.textId,
+                                           L"Not found.", c.captionId, L"Vesk",
+                                           MB_OK);
+    ::UnhookWindowsHookEx(g_seenBox.hook);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(g_seenBox.text, c.text) << Narrow(g_seenBox.text);
+    EXPECT_EQ(g_seenBox.caption, c.caption) << Narrow(g_seenBox.caption);
+  }
+}
+
 TEST(Win32ToUtf16, InvalidBytesBecomeReplacementCharacters) {
   struct Case {
     const char* bytes;

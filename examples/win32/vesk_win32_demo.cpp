@@ -3,13 +3,14 @@
 // English or the Japanese localisation file, or turns localisation off, and
 // every open window changes in place.
 //
-//   vesk_win32_demo [--lang en|ja|off] [--find] [--quit-after MS]
-//                   [EN_FILE JA_FILE]
+//   vesk_win32_demo [--lang en|ja|off] [--switch-to en|ja|off] [--find]
+//                   [--quit-after MS] [EN_FILE JA_FILE]
 //
 // The files default to sample-en.xml and sample-ja.xml beside the program.
-// --lang picks the language at start (default: en), --find opens the Find
-// dialog at start, and --quit-after closes the program after MS
-// milliseconds (for screenshots). Errors go to stderr and to a message box;
+// --lang picks the language at start (default: en), --switch-to switches
+// to another one a second later through the Language menu's own command,
+// --find opens the Find dialog at start, and --quit-after closes the
+// program after MS milliseconds (the last three are for screenshots). Errors go to stderr and to a message box;
 // the exit status is 2 for a usage error, 1 when a file cannot be loaded at
 // start, else 0.
 //
@@ -36,12 +37,16 @@ namespace {
 enum class Language { kEnglish, kJapanese, kOff };
 
 constexpr UINT_PTR kQuitTimer = 1;
+constexpr UINT_PTR kSwitchTimer = 2;
+constexpr UINT kSwitchDelay = 1000;
 
 struct Demo {
   VeskRef<CVeskLocalizeInfo1> root;
   std::wstring files[2];  // English, Japanese
   int hostCodePage = 0;   // the process code page at start
   Language language = Language::kEnglish;
+  bool switchLater = false;
+  Language switchTo = Language::kEnglish;
 
   HWND main = nullptr;
   HWND toolBar = nullptr;
@@ -262,6 +267,11 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam,
     }
     case WM_TIMER:
       if (wParam == kQuitTimer) ::DestroyWindow(window);
+      if (wParam == kSwitchTimer) {
+        ::KillTimer(window, kSwitchTimer);
+        ::PostMessageW(window, WM_COMMAND,
+                       IDM_LANGUAGE_ENGLISH + static_cast<UINT>(demo.switchTo), 0);
+      }
       return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
@@ -282,7 +292,8 @@ std::wstring BesideProgram(const wchar_t* name) {
 int Usage(const std::wstring& problem) {
   ReportError(nullptr, problem +
                            L"\nusage: vesk_win32_demo [--lang en|ja|off] "
-                           L"[--find] [--quit-after MS] [EN_FILE JA_FILE]");
+                           L"[--switch-to en|ja|off] [--find] "
+                           L"[--quit-after MS] [EN_FILE JA_FILE]");
   return 2;
 }
 
@@ -302,12 +313,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   int file = 0;
   for (int i = 1; argv != nullptr && i < argc; ++i) {
     const std::wstring arg = argv[i];
-    if (arg == L"--lang" && i + 1 < argc) {
+    if ((arg == L"--lang" || arg == L"--switch-to") && i + 1 < argc) {
       const std::wstring value = argv[++i];
-      if (value == L"en") demo.language = Language::kEnglish;
-      else if (value == L"ja") demo.language = Language::kJapanese;
-      else if (value == L"off") demo.language = Language::kOff;
+      Language language;
+      if (value == L"en") language = Language::kEnglish;
+      else if (value == L"ja") language = Language::kJapanese;
+      else if (value == L"off") language = Language::kOff;
       else return Usage(L"unknown language '" + value + L"'");
+      if (arg == L"--lang") {
+        demo.language = language;
+      } else {
+        demo.switchLater = true;
+        demo.switchTo = language;
+      }
     } else if (arg == L"--find") {
       openFind = true;
     } else if (arg == L"--quit-after" && i + 1 < argc) {
@@ -376,6 +394,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   ::UpdateWindow(demo.main);
   if (openFind) OpenFind(demo);
   if (quitAfter != 0) ::SetTimer(demo.main, kQuitTimer, quitAfter, nullptr);
+  if (demo.switchLater) ::SetTimer(demo.main, kSwitchTimer, kSwitchDelay, nullptr);
 
   HACCEL accelerators =
       ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));

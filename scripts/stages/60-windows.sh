@@ -2,8 +2,9 @@
 # The Windows DLLs, 64-bit (preset windows) and 32-bit (preset windows-x86):
 # each cross-built with mingw-w64 and its whole suite run under Wine (the
 # 32-bit one under 32-bit Wine, wine32:i386); then each Windows zip (CPack)
-# unpacked into a scratch folder, and the consumer host cross-built against
-# that zip alone and run under Wine with the zip's vesklocalize.exe.
+# unpacked into a scratch folder, and the consumer hosts (a console one, a
+# Win32 one with a dialog) cross-built against that zip alone and run under
+# Wine with the zip's vesklocalize.exe.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
@@ -44,6 +45,8 @@ for target in windows:x86_64:win64 windows-x86:i686:win32; do
   (cd "$zip" && cmake -E tar xf "$build"/packages/VeskLocalize-*-"$suffix".zip)
   unpacked="$(echo "$zip"/VeskLocalize-*-"$suffix")"
   for f in bin/VeskBase.dll bin/VeskQRV.dll bin/VeskLocalize.dll bin/vesklocalize.exe \
+           bin/VeskLocalizeWin32.dll lib/libVeskLocalizeWin32.dll.a \
+           include/VeskLocalize/VeskLocalizeWin32.h \
            lib/libVeskLocalize.dll.a include/VeskLocalize/VeskLocalize.h \
            lib/cmake/VeskLocalize/VeskLocalizeConfig.cmake LICENSE README.txt; do
     [ -e "$unpacked/$f" ] || { echo "windows: the $suffix zip lacks $f" >&2; exit 1; }
@@ -58,4 +61,13 @@ for target in windows:x86_64:win64 windows-x86:i686:win32; do
   WINEPATH="$(winepath -w "$unpacked/bin")" \
     wine "$consumer/consumer.exe" "$(winepath -w "$root/examples/sample-en.xml")"
   wine "$unpacked/bin/vesklocalize.exe" --version
+
+  # The Win32 host opens a dialog, so it runs where the read-back tests ran:
+  # in their prefix, with the null display driver, whose server stops after.
+  win32_prefix="$build/tests/win32-wine"
+  "$root/tests/win32_wine_prefix.sh" setup "$win32_prefix"
+  WINEPREFIX="$win32_prefix" WINEPATH="$(winepath -w "$unpacked/bin")" \
+    wine "$consumer/consumer_win32.exe" "$(winepath -w "$root/examples/sample-en.xml")" \
+    || { "$root/tests/win32_wine_prefix.sh" cleanup "$win32_prefix"; exit 1; }
+  "$root/tests/win32_wine_prefix.sh" cleanup "$win32_prefix"
 done
