@@ -163,37 +163,40 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam,
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The tooltip windows the dialog owns.
+// The tooltip windows the dialog owns. (Named callbacks: a lambda is no
+// stdcall function in a 32-bit build.)
+struct ToolTipSearch {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindOwnedToolTip(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<ToolTipSearch*>(data);
+  wchar_t name[64];
+  if (::GetWindow(window, GW_OWNER) == search->owner &&
+      ::GetClassNameW(window, name, 64) > 0 &&
+      ::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0) {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
 std::vector<HWND> OwnedToolTips(HWND dialog) {
-  struct Search {
-    HWND owner;
-    std::vector<HWND> found;
-  } search{dialog, {}};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t name[64];
-        if (::GetWindow(window, GW_OWNER) == s->owner &&
-            ::GetClassNameW(window, name, 64) > 0 &&
-            ::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0) {
-          s->found.push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ToolTipSearch search{dialog, {}};
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindOwnedToolTip,
+                      reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM data) {
+  ++*reinterpret_cast<int*>(data);
+  return TRUE;
 }
 
 int ThreadWindowCount() {
   int count = 0;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND, LPARAM data) -> BOOL {
-        ++*reinterpret_cast<int*>(data);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow,
+                      reinterpret_cast<LPARAM>(&count));
   return count;
 }
 

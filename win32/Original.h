@@ -6,8 +6,21 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace vesk::win32 {
+
+// The entry of `entries` for which `matches(entry)` holds; one made by
+// `make()` and added when there is none. The reference lasts until the next
+// addition.
+template <class Entry, class Matches, class Make>
+Entry& FindOrAdd(std::vector<Entry>& entries, Matches matches, Make make) {
+  for (Entry& entry : entries) {
+    if (matches(entry)) return entry;
+  }
+  entries.push_back(make());
+  return entries.back();
+}
 
 // The whole text of a window, without a length limit.
 std::wstring GetText(HWND window);

@@ -99,13 +99,13 @@ struct CVeskWin32ToolBar::Impl {
   std::vector<ToolButton> buttons;
 
   ToolButton& ButtonFor(int command) {
-    for (ToolButton& button : buttons) {
-      if (button.command == command) return button;
-    }
-    ToolButton button;
-    button.command = command;
-    buttons.push_back(button);
-    return buttons.back();
+    return vesk::win32::FindOrAdd(
+        buttons, [&](const ToolButton& b) { return b.command == command; },
+        [&] {
+          ToolButton button;
+          button.command = command;
+          return button;
+        });
   }
 
   HWND Tooltip() const {
@@ -238,13 +238,13 @@ struct CVeskWin32Tabs::Impl {
   std::vector<TabLabel> labels;
 
   TabLabel& LabelFor(int index) {
-    for (TabLabel& label : labels) {
-      if (label.index == index) return label;
-    }
-    TabLabel label;
-    label.index = index;
-    labels.push_back(label);
-    return labels.back();
+    return vesk::win32::FindOrAdd(
+        labels, [&](const TabLabel& l) { return l.index == index; },
+        [&] {
+          TabLabel label;
+          label.index = index;
+          return label;
+        });
   }
 };
 

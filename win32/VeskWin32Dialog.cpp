@@ -87,14 +87,15 @@ struct CVeskWin32Dialog::Impl {
   }
 
   BoundControl& ControlFor(int id, HWND window) {
-    for (BoundControl& control : controls) {
-      if (control.id == id && control.window == window) return control;
-    }
-    BoundControl control;
-    control.id = id;
-    control.window = window;
-    controls.push_back(control);
-    return controls.back();
+    return vesk::win32::FindOrAdd(
+        controls,
+        [&](const BoundControl& c) { return c.id == id && c.window == window; },
+        [&] {
+          BoundControl control;
+          control.id = id;
+          control.window = window;
+          return control;
+        });
   }
 
   const BoundControl* FindControl(HWND window) const {

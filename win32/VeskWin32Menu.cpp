@@ -50,14 +50,17 @@ struct CVeskWin32Menu::Impl {
   std::vector<MenuItem> items;
 
   MenuItem& ItemFor(UINT item, bool byPosition) {
-    for (MenuItem& entry : items) {
-      if (entry.item == item && entry.byPosition == byPosition) return entry;
-    }
-    MenuItem entry;
-    entry.item = item;
-    entry.byPosition = byPosition;
-    items.push_back(entry);
-    return items.back();
+    return vesk::win32::FindOrAdd(
+        items,
+        [&](const MenuItem& e) {
+          return e.item == item && e.byPosition == byPosition;
+        },
+        [&] {
+          MenuItem entry;
+          entry.item = item;
+          entry.byPosition = byPosition;
+          return entry;
+        });
   }
 
   void Apply(CVeskLocalizeInfo1* root, UINT item, bool byPosition,
