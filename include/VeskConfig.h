@@ -42,8 +42,8 @@
 #  define VESKLOCALIZE_API VESK_IMPORT_ATTR
 #endif
 
-// VESKLOCALIZEWIN32_API marks what VeskLocalizeWin32 exports (default:
-// import).
+/// VESKLOCALIZEWIN32_API marks what VeskLocalizeWin32 exports (default:
+/// import).
 #if defined(VESKLOCALIZEWIN32_BUILDING)
 #  define VESKLOCALIZEWIN32_API VESK_EXPORT_ATTR
 #else

@@ -68,16 +68,16 @@ VESKLOCALIZEWIN32_API int VeskWin32MessageBox(
 /// `defaultToolTip` (may be null) is the host's own tip for the control,
 /// shown where the file gives none.
 struct VeskWin32ControlKey {
-  int controlId;
-  const char* key;
-  const wchar_t* defaultToolTip = nullptr;
+  int controlId;                            ///< the control's ID in the dialog
+  const char* key;                          ///< the ID in the file
+  const wchar_t* defaultToolTip = nullptr;  ///< the host's tip, or null
 };
 
 /// One item bound to an ID of the file: a menu command ID, a menu position,
 /// a toolbar command ID or a tab index, as the call that takes it says.
 struct VeskWin32ItemKey {
-  int item;
-  const char* key;
+  int item;         ///< the command ID, position or index
+  const char* key;  ///< the ID in the file
 };
 
 /// Puts a dialog record onto a dialog window: its caption, and for each
