@@ -319,6 +319,16 @@ TEST(RootErrors, DirectoryIsEvl020) {
   EXPECT_EQ(root->GetVeskErrorInfo().code, "EVL020");
 }
 
+#if defined(_WIN32)
+// A device exists, but is no file to read: the load ends at once. (The
+// POSIX kinds, FIFOs and /dev/zero among them, are in hostile_file_test.)
+TEST(RootErrors, DeviceIsEvl020) {
+  auto root = NewRoot();
+  EXPECT_EQ(root->Initialize("NUL"), 0);
+  EXPECT_EQ(root->GetVeskErrorInfo().code, "EVL020");
+}
+#endif
+
 TEST(RootErrors, MissingPathIsEvl010AndSuccessKeepsTheRecord) {
   TempFile file(kTexts);
   auto root = NewRoot();
