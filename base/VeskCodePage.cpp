@@ -29,10 +29,18 @@ constexpr void Mark(VeskCodePageInfo& info, Range range, unsigned char kind,
   }
 }
 
-constexpr VeskCodePageInfo SingleByte(int codePage) {
-  VeskCodePageInfo info{codePage, {}, {}};
-  Mark(info, {0x00, 0xFF}, VESK_KIND_SINGLE, 1);
+// A table of nothing yet: every byte one long, and a lead byte, once there
+// is one, taking every trail byte.
+constexpr VeskCodePageInfo Blank(int codePage) {
+  VeskCodePageInfo info{codePage, {}, {}, {}};
   for (auto& length : info.length) length = 1;
+  for (auto& last : info.lastTrail) last = 0xFF;
+  return info;
+}
+
+constexpr VeskCodePageInfo SingleByte(int codePage) {
+  VeskCodePageInfo info = Blank(codePage);
+  Mark(info, {0x00, 0xFF}, VESK_KIND_SINGLE, 1);
   return info;
 }
 
@@ -41,8 +49,7 @@ constexpr VeskCodePageInfo DoubleByte(int codePage,
                                       const Range (&single)[NSingle],
                                       const Range (&lead)[NLead],
                                       const Range (&trail)[NTrail]) {
-  VeskCodePageInfo info{codePage, {}, {}};
-  for (auto& length : info.length) length = 1;
+  VeskCodePageInfo info = Blank(codePage);
   for (Range r : single) Mark(info, r, VESK_KIND_SINGLE, 1);
   for (Range r : lead) Mark(info, r, VESK_KIND_LEAD, 2);
   for (Range r : trail) Mark(info, r, VESK_KIND_TRAIL, 1);
@@ -50,8 +57,7 @@ constexpr VeskCodePageInfo DoubleByte(int codePage,
 }
 
 constexpr VeskCodePageInfo Utf8() {
-  VeskCodePageInfo info{65001, {}, {}};
-  for (auto& length : info.length) length = 1;
+  VeskCodePageInfo info = Blank(65001);
   Mark(info, {0x20, 0x7E}, VESK_KIND_SINGLE, 1);
   Mark(info, {0x80, 0xBF}, VESK_KIND_TRAIL, 1);
   Mark(info, {0xC2, 0xDF}, VESK_KIND_LEAD, 2);
@@ -62,18 +68,15 @@ constexpr VeskCodePageInfo Utf8() {
 
 // EUC-JP (code page 20932): JIS X 0208 in two bytes of 0xA1 to 0xFE;
 // half-width katakana as 0x8E and one byte of 0xA1 to 0xDF; JIS X 0212 as
-// 0x8F and two bytes of 0xA1 to 0xFE. One trail range serves every lead
-// byte here, so 0x8E followed by 0xE0 to 0xFE, which EUC-JP never writes,
-// counts as a character of two bytes too: a cut then leaves it whole
-// rather than splitting it.
+// 0x8F and two bytes of 0xA1 to 0xFE.
 constexpr VeskCodePageInfo EucJp() {
-  VeskCodePageInfo info{VESK_CP_EUC_JP, {}, {}};
-  for (auto& length : info.length) length = 1;
+  VeskCodePageInfo info = Blank(VESK_CP_EUC_JP);
   Mark(info, {0x20, 0x7E}, VESK_KIND_SINGLE, 1);
   Mark(info, {0xA1, 0xFE}, VESK_KIND_LEAD, 2);
   Mark(info, {0x8E, 0x8E}, VESK_KIND_LEAD, 2);
   Mark(info, {0x8F, 0x8F}, VESK_KIND_LEAD, 3);
   Mark(info, {0xA1, 0xFE}, VESK_KIND_TRAIL, 1);
+  info.lastTrail[0x8E] = 0xDF;
   return info;
 }
 
@@ -147,10 +150,11 @@ ByteScan Scan(const VeskCodePageInfo& info, const char* text,
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   ByteScan scan{VESK_BYTE_ILLEGAL, 0};
   std::size_t pending = 0;  // trail bytes still owed to the last lead byte
+  unsigned char lastTrail = 0xFF;  // the highest of them that lead takes
   for (std::size_t i = 0; i <= offset && i < size; ++i) {
     unsigned char kind = info.kind[bytes[i]];
     if (pending > 0) {
-      if (kind & VESK_KIND_TRAIL) {
+      if ((kind & VESK_KIND_TRAIL) && bytes[i] <= lastTrail) {
         scan.type = VESK_BYTE_TRAIL;
         --pending;
       } else {
@@ -164,6 +168,7 @@ ByteScan Scan(const VeskCodePageInfo& info, const char* text,
     if (kind & VESK_KIND_LEAD) {
       scan.type = VESK_BYTE_LEAD;
       pending = info.length[bytes[i]] - 1u;
+      lastTrail = info.lastTrail[bytes[i]];
     } else if (kind & VESK_KIND_SINGLE) {
       scan.type = VESK_BYTE_SINGLE;
     } else {
@@ -192,7 +197,8 @@ std::size_t VeskGetCharLength(const VeskCodePageInfo& info, const char* text,
   std::size_t length = info.length[bytes[pos]];
   std::size_t n = 1;
   while (n < length && pos + n < size &&
-         (info.kind[bytes[pos + n]] & VESK_KIND_TRAIL)) {
+         (info.kind[bytes[pos + n]] & VESK_KIND_TRAIL) &&
+         bytes[pos + n] <= info.lastTrail[bytes[pos]]) {
     ++n;
   }
   return n == length ? n : 1;

@@ -67,7 +67,8 @@ bool IsWhole(const VeskCodePageInfo& info, std::string_view text) {
     const std::size_t length = info.length[b];
     if (i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
-      if (!(info.kind[static_cast<unsigned char>(text[i + k])] & VESK_KIND_TRAIL)) {
+      const auto trail = static_cast<unsigned char>(text[i + k]);
+      if (!(info.kind[trail] & VESK_KIND_TRAIL) || trail > info.lastTrail[b]) {
         return false;
       }
     }

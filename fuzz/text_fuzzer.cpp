@@ -45,16 +45,18 @@ bool Has(const VeskCodePageInfo& info, unsigned char byte, unsigned kind) {
 
 // Where each character of `text` starts, read the way the run-time
 // library's byte classes read a text from its first byte: a lead byte owns
-// the trail bytes that follow it, up to its length; a byte that breaks off
-// a character is illegal and starts nothing; an illegal byte stands alone.
+// the trail bytes (none above its lastTrail) that follow it, up to its
+// length; a byte that breaks off a character is illegal and starts nothing;
+// an illegal byte stands alone.
 // classes[i] is the class of text[i].
 std::vector<int> ByteClasses(const VeskCodePageInfo& info, const std::string& text) {
   std::vector<int> classes(text.size(), VESK_BYTE_ILLEGAL);
   std::size_t owed = 0;
+  unsigned char lastTrail = 0xFF;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (owed > 0) {
-      if (Has(info, byte, VESK_KIND_TRAIL)) {
+      if (Has(info, byte, VESK_KIND_TRAIL) && byte <= lastTrail) {
         classes[i] = VESK_BYTE_TRAIL;
         --owed;
       } else {
@@ -63,6 +65,7 @@ std::vector<int> ByteClasses(const VeskCodePageInfo& info, const std::string& te
     } else if (Has(info, byte, VESK_KIND_LEAD)) {
       classes[i] = VESK_BYTE_LEAD;
       owed = info.length[byte] - 1u;
+      lastTrail = info.lastTrail[byte];
     } else if (Has(info, byte, VESK_KIND_SINGLE)) {
       classes[i] = VESK_BYTE_SINGLE;
     }
@@ -106,7 +109,8 @@ std::string ExpectedExpansion(const VeskCodePageInfo& info, const std::string& t
       const std::size_t wanted = info.length[byte];
       std::size_t n = 1;
       while (n < wanted && i + n < text.size() &&
-             Has(info, static_cast<unsigned char>(text[i + n]), VESK_KIND_TRAIL)) {
+             Has(info, static_cast<unsigned char>(text[i + n]), VESK_KIND_TRAIL) &&
+             static_cast<unsigned char>(text[i + n]) <= info.lastTrail[byte]) {
         ++n;
       }
       if (n == wanted) length = n;

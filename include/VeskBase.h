@@ -229,6 +229,9 @@ struct VeskCodePageInfo {
   int codePage;               ///< its number (932, 65001, ...)
   unsigned char kind[256];    ///< VESK_BYTE_KIND flags of each byte value
   unsigned char length[256];  ///< bytes in a character that starts with a lead
+  /// The highest trail byte a character that starts with a lead takes: 0xFF
+  /// for most, 0xDF for EUC-JP's 0x8E (half-width katakana).
+  unsigned char lastTrail[256];
 };
 
 /// Returns the table of `codePage`, or null when it is not a supported host
@@ -236,8 +239,8 @@ struct VeskCodePageInfo {
 VESKBASE_API const VeskCodePageInfo* VeskGetCodePageInfo(int codePage);
 
 /// Returns the class of text[offset], scanning from text[0]: a byte that
-/// continues a lead byte's character is a trail byte if its kind allows,
-/// else illegal; any other byte is a lead byte, a single-byte character or
+/// continues a lead byte's character is a trail byte if its kind allows
+/// and it is no higher than the lead's lastTrail, else illegal; any other byte is a lead byte, a single-byte character or
 /// illegal by its kind. REQUIRES: offset < size.
 VESKBASE_API int VeskGetByteType(const VeskCodePageInfo& info,
                                  const char* text, std::size_t size,
@@ -251,7 +254,8 @@ VESKBASE_API std::size_t VeskGetCharStart(const VeskCodePageInfo& info,
                                           std::size_t offset);
 
 /// Returns how many bytes the character at text[pos] spans: the lead byte
-/// and the trail bytes that follow it, or 1 for any other byte. Never
+/// and the trail bytes (as VeskGetByteType takes them) that follow it, or 1
+/// for any other byte. Never
 /// reaches past `size`. REQUIRES: pos < size.
 VESKBASE_API std::size_t VeskGetCharLength(const VeskCodePageInfo& info,
                                            const char* text, std::size_t size,

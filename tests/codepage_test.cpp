@@ -99,7 +99,7 @@ TEST(CodePage, MultiByteTablesAgreeWithIconv) {
       EXPECT_EQ(info->length[b], bytes.size()) << page.codePage << ": byte " << b;
       for (int t = 0; t < 256; ++t) {
         if (IconvReads(cd, std::string(1, static_cast<char>(b)) + static_cast<char>(t)) >= 0) {
-          EXPECT_TRUE(info->kind[t] & VESK_KIND_TRAIL)
+          EXPECT_TRUE((info->kind[t] & VESK_KIND_TRAIL) && t <= info->lastTrail[b])
               << page.codePage << ": byte " << t << " follows " << b;
         }
       }
@@ -146,6 +146,9 @@ TEST(CodePage, ByteTypesFollowTheRunTime) {
       {20932, "\x8F\xB0\xA1\xC9", 3, VESK_BYTE_LEAD, 3},
       {20932, "\x8F\xB0\x41", 2, VESK_BYTE_ILLEGAL, 2},
       {20932, "\x8E\x41", 1, VESK_BYTE_ILLEGAL, 1},
+      {20932, "\x8E\xDF", 1, VESK_BYTE_TRAIL, 0},     // the last katakana
+      {20932, "\x8E\xE0", 1, VESK_BYTE_ILLEGAL, 1},   // past them
+      {20932, "\x8E\xE0\xA1", 2, VESK_BYTE_LEAD, 2},  // E0 broke off, starts nothing
       {20932, "\xA0", 0, VESK_BYTE_ILLEGAL, 0},
       {20932, "\r\n", 1, VESK_BYTE_ILLEGAL, 1},
       {51949, "\xB0\xA1", 1, VESK_BYTE_TRAIL, 0},      // 가
@@ -186,6 +189,8 @@ TEST(CodePage, CharLengthNeverReachesPastTheText) {
   const VeskCodePageInfo& eucJp = *VeskGetCodePageInfo(20932);
   EXPECT_EQ(VeskGetCharLength(eucJp, "\x8F\xB0\xA1", 3, 0), 3u);
   EXPECT_EQ(VeskGetCharLength(eucJp, "\x8F\xB0", 2, 0), 1u);
+  EXPECT_EQ(VeskGetCharLength(eucJp, "\x8E\xB1", 2, 0), 2u);
+  EXPECT_EQ(VeskGetCharLength(eucJp, "\x8E\xE0", 2, 0), 1u);
 }
 
 std::string Repeated(const std::string& text, int times) {

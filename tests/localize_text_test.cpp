@@ -103,6 +103,7 @@ TEST(LeftMultiByte, CutsByTheClassOfTheByteAtTheLimit) {
       {20932, 8, "Refresh\r\nall", "Refresh\r\nall"},
       {20932, 8, "1234567\x8F\x41xy", "1234567\x8F\x41xy"},
       {20932, 8, "12345678\xA0", "12345678\xA0"},
+      {20932, 8, "1234567\x8E\xE0", "1234567\x8E\xE0"},  // 8E takes no E0
       // A code page without double-byte characters cuts every byte.
       {1252, 8, "1234567\r\n", "1234567\r"},
       {1252, 8, "1234567\xE9\xE9", "1234567\xE9"},
