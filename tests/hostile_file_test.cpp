@@ -411,8 +411,9 @@ TEST(HostileFile, FileThatGrowsWhileReadLoadsOrFails) {
     std::FILE* out = std::fopen(file.path(), "ab");
     if (out == nullptr) return;
     const std::string comment = "<!-- " + std::string(4000, 'x') + " -->\n";
-    // At most 256 MB, should the load never return.
-    for (int i = 0; i < 65536 && !done; ++i) {
+    // Up to 16 MB: the first loads overlap the growth, under a memory
+    // checker too.
+    for (int i = 0; i < 4096 && !done; ++i) {
       std::fwrite(comment.data(), 1, comment.size(), out);
       std::fflush(out);
       grown = true;
