@@ -68,7 +68,8 @@ std::string Expanded(std::string text) {
   return text;
 }
 
-// A double-quoted .po string.
+// A double-quoted .po string, which is also how an ICU resource bundle's
+// text form writes a string.
 std::string PoString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
@@ -259,20 +260,6 @@ std::string XmlEscaped(std::string_view text) {
   return out;
 }
 
-// A string of an ICU resource bundle's text form.
-std::string IcuString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -310,7 +297,7 @@ void WriteIcu(std::ostream& out, std::size_t entries, Shape shape) {
                      [&](const std::string* context, std::string_view id,
                          std::string_view text) {
                        auto& table = context != nullptr ? tables[*context] : root;
-                       table[std::string(id)] = IcuString(text);
+                       table[std::string(id)] = PoString(text);
                      });
   for (const auto& [name, table] : tables) {
     std::string block = ":table {\n";

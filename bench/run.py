@@ -398,7 +398,12 @@ def main():
         if args.smoke:
             limit = None
         goal = f"<= {limit}{unit}" if limit is not None else ""
-        shown = "n/a" if value != value else f"{value:.2f}{unit}"
+        if value != value:
+            shown = "n/a"
+        elif 0 < value < 0.1:
+            shown = f"{value:.2g}{unit}"  # a tiny ratio keeps its digits
+        else:
+            shown = f"{value:.2f}{unit}"
         rows.append((measure, shown, goal,
                      verdict(value, limit) if limit is not None else ""))
 
@@ -431,7 +436,9 @@ def main():
               sections[before]["library"]["median"]), 12)
     add(f"vesklocalize dump time {largest:,} / {before:,} entries",
         ratio(dumps[largest]["median"], dumps[before]["median"]), 12)
-    for n in (before, largest):
+    # The sizes for the catalogue: 10,000 and the largest.
+    goal_sizes = [n for n in sizes if n == 10000 or n == largest] or [largest]
+    for n in goal_sizes:
         cat = loads[n]["catalogue"]["seconds"]["median"]
         if "qt" in loads[n]:
             add(f"catalogue load to first text / Qt .qm, {n:,} entries",

@@ -234,7 +234,7 @@ bool ReadRecord(VESK_CATALOGUE_TABLE table, Cursor& in, CVeskBaseClass* record) 
 Catalogue::~Catalogue() {
   for (Table& table : m_tables) {
     if (table.slots != nullptr) {
-      platform::ReleasePages(table.slots, table.count * sizeof(std::string*));
+      platform::ReleaseSparsePages(table.slots, table.count * sizeof(std::string*));
     }
   }
 }
@@ -335,9 +335,9 @@ const std::string* Catalogue::Text(VESK_CATALOGUE_TABLE which,
   if (index == kNone) return nullptr;
   if (table.slots == nullptr) {
     // Zero pages from the system: a table of a million entries costs only
-    // the pages its lookups touch.
+    // the pages its lookups touch, and taking it costs nothing more.
     table.slots = static_cast<std::string**>(
-        platform::AllocatePages(table.count * sizeof(std::string*)));
+        platform::AllocateSparsePages(table.count * sizeof(std::string*)));
     if (table.slots == nullptr) return nullptr;
   }
   std::string*& slot = table.slots[index];
@@ -404,9 +404,14 @@ std::string Catalogue::Problem(VESK_CATALOGUE_TABLE which,
 
 namespace {
 
+// Writes into the caller's string, so that room the caller reserved (about
+// the size of the file) is used instead of growing by doubling, which
+// faults in fresh pages for every copy.
 class Writer {
  public:
-  Writer() { m_out.assign(kCatalogueHeaderSize, '\0'); }
+  explicit Writer(std::string& out) : m_out(out) {
+    m_out.assign(kCatalogueHeaderSize, '\0');
+  }
 
   // Appends `text` and returns where it went.
   std::pair<std::uint64_t, std::uint64_t> Add(std::string_view text) {
@@ -480,16 +485,19 @@ class Writer {
                   kCatalogueDescriptorSize, descriptor);
   }
 
-  // The whole file, or false when it outgrew the format's 32-bit offsets.
-  bool Finish(int codePage, std::string* out) {
-    if (m_overflow || m_out.size() > 0xFFFFFFFFu) return false;
+  // Completes the file, or empties it and returns false when it outgrew
+  // the format's 32-bit offsets.
+  bool Finish(int codePage) {
+    if (m_overflow || m_out.size() > 0xFFFFFFFFu) {
+      m_out.clear();
+      return false;
+    }
     std::string head(kCatalogueMagic, sizeof kCatalogueMagic);
     PutU32(head, kCatalogueVersion);
     PutU32(head, static_cast<std::uint32_t>(codePage));
     PutU32(head, m_out.size());
     PutU32(head, kCatalogueHeaderSize);
     m_out.replace(0, head.size(), head);
-    *out = std::move(m_out);
     return true;
   }
 
@@ -508,7 +516,7 @@ class Writer {
  private:
   void Align() { m_out.append((8 - m_out.size() % 8) % 8, '\0'); }
 
-  std::string m_out;
+  std::string& m_out;
   bool m_overflow = false;
 };
 
@@ -553,7 +561,7 @@ int VeskIsCatalogueFile(const char* path) {
 int VeskWriteCatalogue(CVeskLocalizeInfo1* root, int codePage,
                        std::string* out) {
   if (root == nullptr || out == nullptr || !RecordAccess::Loaded(*root)) return 0;
-  vesk::Writer w;
+  vesk::Writer w(*out);
   WriteRecords(w, VESK_CATALOGUE_BOOKS, RecordAccess::Books(*root),
                [&](CVeskLocalizeInfoBook1& book, std::string& value) {
                  w.Ref(value, RecordAccess::Caption(book));
@@ -595,7 +603,7 @@ int VeskWriteCatalogue(CVeskLocalizeInfo1* root, int codePage,
     }
     w.Table(which, entries);
   }
-  return w.Finish(codePage, out) ? 1 : 0;
+  return w.Finish(codePage) ? 1 : 0;
 }
 
 int VeskInspectCatalogue(const char* path, VeskCatalogueInfo* info,

@@ -47,9 +47,10 @@ VESKLOCALIZE_API int VeskIsCatalogueFile(const char* path);
 
 // Writes everything `root` serves from the localisation file it loaded (a
 // file, not a catalogue) as a catalogue for the code page the root loaded
-// it under, `codePage`, into *out. Returns 1, or 0 with *out untouched when
-// the root has no file loaded, was loaded from a catalogue, or the
-// catalogue would not fit the format's 4 GiB. Consults no mode.
+// it under, `codePage`, into *out, replacing what it held (room reserved in
+// it beforehand is used). Returns 1; or 0, with *out untouched when the
+// root has no file loaded or was loaded from a catalogue, and emptied when
+// the catalogue would not fit the format's 4 GiB. Consults no mode.
 VESKLOCALIZE_API int VeskWriteCatalogue(CVeskLocalizeInfo1* root, int codePage,
                                         std::string* out);
 

@@ -115,6 +115,14 @@ void RunAtUnload(void (*release)());
 void* AllocatePages(std::size_t size) noexcept;
 void ReleasePages(void* block, std::size_t size) noexcept;
 
+// Memory for a large table that lives long and is touched sparsely (a
+// catalogue's strings, made one by one as hosts ask): normal pages, read as
+// zero, each backed by memory only when first touched, so that taking it
+// costs the same at any size. Null when the system refuses. Goes back
+// through ReleaseSparsePages with the size it was taken with.
+void* AllocateSparsePages(std::size_t size) noexcept;
+void ReleaseSparsePages(void* block, std::size_t size) noexcept;
+
 // A conversion from one code page to another, opened once and used for
 // many texts.
 class Converter {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CatalogueSupport.h"
 #include "TestSupport.h"
 #include "ToolSupport.h"
 
@@ -391,6 +392,51 @@ TEST(VeskLocalizeTool, DumpListsWhatTheLibraryServes) {
   EXPECT_EQ(report.at("entries")[4].at("key"), "NamedText[b]");
   EXPECT_EQ(report.at("entries")[4].at("section"), "named text");
   EXPECT_EQ(report.at("entries")[4].at("value"), "two\r\nlines");
+}
+
+// compile writes a catalogue the library maps; show and check name its code
+// page, check reports an entry that points outside the file, and compile
+// replaces an existing catalogue whole and refuses what it cannot compile.
+TEST(VeskLocalizeTool, CompileWritesACatalogueThatShowAndCheckDescribe) {
+  TempFile out("old bytes", ".vlc");
+  const std::string target = std::string("'") + out.path() + "'";
+  const std::string ja = "'" + kExamples + "/sample-ja.xml'";
+  EXPECT_EQ(Tool("compile --codepage 932 " + ja + " -o " + target).status, 0);
+  const std::string catalogue = ReadFile(out.path());
+  ASSERT_GT(catalogue.size(), 192u);
+  EXPECT_EQ(catalogue.substr(1, 3), "VLC");
+  Result show = Tool("show " + target);
+  EXPECT_EQ(show.status, 0);
+  EXPECT_NE(show.out.find("catalogue for code page 932"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("6 menu texts"), std::string::npos) << show.out;
+  Result check = Tool("check " + target);
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("code page 932"), std::string::npos) << check.out;
+  Result wrong = Tool("check --codepage 65001 " + target);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.out.find("[catalogue-codepage]"), std::string::npos) << wrong.out;
+
+  // The first menu text's value sent past the end of the file.
+  std::string broken = catalogue;
+  const std::size_t entries = vesk::test::U32At(
+      broken, vesk::test::DescriptorAt(VESK_CATALOGUE_MENU_TEXTS) + vesk::test::kEntriesAt);
+  vesk::test::PutU32(broken, entries + 8, static_cast<std::uint32_t>(broken.size()));
+  TempFile bad(broken, ".vlc");
+  Result reported = Tool(std::string("check '") + bad.path() + "'");
+  EXPECT_EQ(reported.status, 1);
+  EXPECT_NE(reported.out.find("menu texts entry 0 serves as missing"), std::string::npos)
+      << reported.out;
+  EXPECT_NE(reported.out.find("[catalogue-entry-bad]"), std::string::npos);
+  TempFile cut(catalogue.substr(0, 100), ".vlc");
+  Result refused = Tool(std::string("check '") + cut.path() + "'");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("[catalogue-refused]"), std::string::npos) << refused.out;
+
+  EXPECT_EQ(Tool("compile " + target + " -o " + target).status, 2);
+  EXPECT_EQ(Tool("dump " + target).status, 2);
+  EXPECT_EQ(Tool("compile missing.xml -o " + target).status, 2);
+  EXPECT_EQ(Tool("compile " + ja).status, 2);  // no -o
+  EXPECT_EQ(ReadFile(out.path()), catalogue);  // failures leave it alone
 }
 
 TEST(VeskLocalizeTool, ShowAndDiffAnswerAsAHostSees) {

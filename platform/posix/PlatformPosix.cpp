@@ -153,6 +153,22 @@ void ReleasePages(void* block, std::size_t size) noexcept {
   if (block != nullptr) ::munmap(block, MappedSize(size));
 }
 
+void* AllocateSparsePages(std::size_t size) noexcept {
+  if (size == 0) return nullptr;
+  void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+#if defined(MADV_NOHUGEPAGE)
+  // A large page would be cleared whole at the first touch.
+  ::madvise(block, size, MADV_NOHUGEPAGE);
+#endif
+  return block;
+}
+
+void ReleaseSparsePages(void* block, std::size_t size) noexcept {
+  if (block != nullptr) ::munmap(block, size);
+}
+
 MappedFile::~MappedFile() {
   if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
 }

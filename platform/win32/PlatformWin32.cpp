@@ -171,6 +171,13 @@ void ReleasePages(void* block, std::size_t /*size*/) noexcept {
   if (block != nullptr) ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// Committed pages get memory at their first touch.
+void* AllocateSparsePages(std::size_t size) noexcept { return AllocatePages(size); }
+
+void ReleaseSparsePages(void* block, std::size_t size) noexcept {
+  ReleasePages(block, size);
+}
+
 MappedFile::~MappedFile() {
   if (m_data != nullptr) ::UnmapViewOfFile(m_data);
 }

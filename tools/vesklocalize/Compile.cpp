@@ -76,6 +76,13 @@ int RunCompile(const std::string& file, int codePage, const std::string& output)
                  "; `vesklocalize check` says why\n");
       return kExitFindings;
     }
+    // A catalogue is about as large as its file: room for twice that is
+    // taken at once rather than grown into.
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+    if (!ignored && size < (std::uintmax_t{1} << 31)) {
+      bytes.reserve(static_cast<std::size_t>(2 * size));
+    }
     if (!VeskWriteCatalogue(root.Get(), codePage, &bytes)) {
       PrintError("vesklocalize compile: " + FromTerminal(file) +
                  " serves more than a catalogue holds (4 GiB)\n");
