@@ -105,8 +105,9 @@ struct VeskWin32ItemKey {
 ///   subclassed by the binding (SetWindowSubclass) and paints its text
 ///   turned 90 degrees left (reading upwards) or right (reading downwards),
 ///   each line centred in the control, over the background the dialog gives
-///   it through WM_CTLCOLORSTATIC. The host writes nothing for it; Normal,
-///   or a release, removes the subclass.
+///   it through WM_CTLCOLORSTATIC; WM_PRINTCLIENT prints it the same way.
+///   The host writes nothing for it; Normal, or a release, removes the
+///   subclass.
 ///
 /// The binding subclasses the dialog itself to notice its destruction: at
 /// WM_NCDESTROY it frees what it owns and forgets the dialog, and may then

@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -221,6 +222,49 @@ std::wstring MenuText(HMENU menu, UINT item, bool byPosition) {
   info.cch = 256;
   ::GetMenuItemInfoW(menu, item, byPosition, &info);
   return text;
+}
+
+// The ink a control prints (WM_PRINTCLIENT) into a white bitmap of its own
+// size: the extent of its dark pixels, {0, 0} when there are none.
+SIZE InkExtent(HWND control) {
+  RECT client;
+  ::GetClientRect(control, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits,
+                                      nullptr, 0);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = ::SelectObject(dc, bitmap);
+  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                 PRF_CLIENT);
+  ::GdiFlush();
+  int left = width, top = height, right = -1, bottom = -1;
+  const auto* pixels = static_cast<const unsigned char*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+      if (p[0] + p[1] + p[2] < 3 * 96) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  ::SelectObject(dc, previous);
+  ::DeleteDC(dc);
+  ::DeleteObject(bitmap);
+  if (right < 0) return SIZE{0, 0};
+  return SIZE{right - left + 1, bottom - top + 1};
 }
 
 struct ControlView {
@@ -741,6 +785,31 @@ TEST_F(Win32ReadBack, ReleasePutsBackTheOriginals) {
   EXPECT_EQ(view.controls.at(IDC_EDIT_WHAT).tip, L"");
   view.controls.at(IDC_EDIT_WHAT).tip = builtIn.controls.at(IDC_EDIT_WHAT).tip;
   EXPECT_TRUE(view == builtIn) << Differences(view, builtIn);
+}
+
+// The side label's text is turned by the file's Direction: taller than
+// wide while turned either way, as it was again with localisation off.
+TEST_F(Win32ReadBack, DirectionTurnsTheStaticsTextAndOffPutsItBack) {
+  HWND side = ::GetDlgItem(dialog_, IDC_SIDE_LABEL);
+  dialogBinding_.Apply(dialog_, nullptr, demo::kFindControls);
+  const SIZE normal = InkExtent(side);
+  ASSERT_GT(normal.cx, normal.cy) << "the static prints no upright text";
+  for (const char* direction : {"LRotate", "RRotate"}) {
+    TempFile file(vesk::test::LocalizeFile(
+        std::string("<Dialog ID=\"Find\"><Static ID=\"SideLabel\"><Text>Search"
+                    "</Text><Direction>") +
+        direction + "</Direction></Static></Dialog>"));
+    ASSERT_EQ(root_->Initialize(file.path()), 1);
+    Apply();
+    const SIZE turned = InkExtent(side);
+    EXPECT_GT(turned.cy, turned.cx) << direction;
+    EXPECT_NEAR(turned.cy, normal.cx, 2) << direction << ": the same text, turned";
+  }
+  ASSERT_EQ(root_->SetLocalizeMode(0), 1);
+  Apply();
+  const SIZE back = InkExtent(side);
+  EXPECT_EQ(back.cx, normal.cx);
+  EXPECT_EQ(back.cy, normal.cy);
 }
 
 // A naive host puts the same Shift_JIS bytes through the A functions: under

@@ -157,10 +157,8 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
   return lines;
 }
 
-void PaintRotated(HWND window, HFONT font,
+void PaintRotated(HWND window, HDC dc, HFONT font,
                   VESKLOCALIZE_DIRECTION_TYPE direction) {
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(window, &paint);
   RECT client;
   ::GetClientRect(window, &client);
   // The dialog chooses the background and text colour of its statics.
@@ -201,7 +199,6 @@ void PaintRotated(HWND window, HFONT font,
     ::TextOutW(dc, x, y, lines[i].c_str(), length);
   }
   ::SelectObject(dc, previous);
-  ::EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK RotatedStaticProc(HWND window, UINT message, WPARAM wParam,
@@ -209,10 +206,19 @@ LRESULT CALLBACK RotatedStaticProc(HWND window, UINT message, WPARAM wParam,
                                    DWORD_PTR data) {
   const auto* impl = reinterpret_cast<const CVeskWin32Dialog::Impl*>(data);
   switch (message) {
-    case WM_PAINT: {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
       const BoundControl* control = impl->FindControl(window);
       if (control == nullptr || control->rotatedFont == nullptr) break;
-      PaintRotated(window, control->rotatedFont, control->direction);
+      if (message == WM_PRINTCLIENT) {
+        PaintRotated(window, reinterpret_cast<HDC>(wParam),
+                     control->rotatedFont, control->direction);
+        return 0;
+      }
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(window, &paint);
+      PaintRotated(window, dc, control->rotatedFont, control->direction);
+      ::EndPaint(window, &paint);
       return 0;
     }
     case WM_SETTEXT:
