@@ -787,6 +787,35 @@ TEST_F(Win32ReadBack, ReleasePutsBackTheOriginals) {
   EXPECT_TRUE(view == builtIn) << Differences(view, builtIn);
 }
 
+// A button with an image and no label of its own gets the file's tip but
+// never a label, which would change the toolbar's layout.
+TEST_F(Win32ReadBack, ImageOnlyToolButtonGetsTheTipAndNoLabel) {
+  HWND bar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                               WS_CHILD | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, parent_,
+                               nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(bar, nullptr);
+  ::SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON button{};
+  button.iBitmap = STD_FILESAVE;
+  button.idCommand = IDM_FILE_SAVE;
+  button.fsState = TBSTATE_ENABLED;
+  button.fsStyle = BTNS_BUTTON;
+  button.iString = -1;
+  ::SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+  Load(SampleFile("sample-en.xml"));
+  VeskRef<CVeskLocalizeInfoSheet1> sheet;
+  root_->GetSheet(demo::kSheetId, sheet.Receive());
+  CVeskWin32ToolBar binding;
+  ASSERT_EQ(binding.Apply(bar, sheet.Get(), demo::kToolButtons), 1);
+  wchar_t label[64] = {};
+  ::SendMessageW(bar, TB_GETBUTTONTEXTW, IDM_FILE_SAVE, reinterpret_cast<LPARAM>(label));
+  EXPECT_STREQ(label, L"");
+  HWND tooltip = reinterpret_cast<HWND>(::SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+  EXPECT_EQ(ToolTipText(tooltip, bar, IDM_FILE_SAVE), L"Save the ledger");
+  binding.Release();
+  EXPECT_EQ(ToolTipText(tooltip, bar, IDM_FILE_SAVE), L"Save the file");
+}
+
 // The side label's text is turned by the file's Direction: taller than
 // wide while turned either way, as it was again with localisation off.
 TEST_F(Win32ReadBack, DirectionTurnsTheStaticsTextAndOffPutsItBack) {

@@ -72,10 +72,18 @@ void PutBackTip(HWND tooltip, HWND toolbar, ToolButton& button) {
            button.tip.callback ? LPSTR_TEXTCALLBACKW : button.tip.text.c_str());
 }
 
+// The button's label, empty for a button without one; false when the
+// toolbar has no such button.
 bool ReadLabel(HWND toolbar, int command, std::wstring* label) {
+  if (::SendMessageW(toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command),
+                     0) < 0) {
+    return false;
+  }
+  label->clear();
+  // Windows answers -1 for a button without a label.
   const LRESULT length = ::SendMessageW(toolbar, TB_GETBUTTONTEXTW,
                                         static_cast<WPARAM>(command), 0);
-  if (length < 0) return false;
+  if (length <= 0) return true;
   label->assign(static_cast<std::size_t>(length) + 1, L'\0');
   ::SendMessageW(toolbar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(command),
                  reinterpret_cast<LPARAM>(label->data()));
