@@ -14,4 +14,8 @@ string(FIND "${section}" "\n## " end)
 if(NOT end EQUAL -1)
   string(SUBSTRING "${section}" 0 ${end} section)
 endif()
+# Links to other sections of the README have no target in the reference:
+# they become the linked words, with the README named as where to read on.
+string(REGEX REPLACE "\\[([^]]*)\\]\\(#[^)]*\\)" "\\1 in the README"
+  section "${section}")
 file(WRITE ${OUTPUT} "# VeskLocalize {#mainpage}\n\n${section}\n")
