@@ -372,6 +372,16 @@ def main():
         values = [dump_once(tools, corpus) for _ in range(load_repeats(n))]
         dumps[n] = {"median": statistics.median(values), "min": min(values),
                     "max": max(values)}
+    # The same file written on one line: positions along one line must cost
+    # that line once, not once per place on it.
+    one_line = data / f"corpus-{largest}-one-line.xml"
+    one_line.write_bytes((data / f"corpus-{largest}.xml").read_bytes()
+                         .replace(b"\n", b""))
+    log(f"dumping {largest} entries written on one line, "
+        f"{load_repeats(largest)} times")
+    values = [dump_once(tools, one_line) for _ in range(load_repeats(largest))]
+    dump_one_line = {"median": statistics.median(values), "min": min(values),
+                     "max": max(values)}
 
     # Lookups, and the section loads through Google Benchmark for the fit.
     # One size per process: the corpus is loaded once, and the contenders of
@@ -436,6 +446,8 @@ def main():
               sections[before]["library"]["median"]), 12)
     add(f"vesklocalize dump time {largest:,} / {before:,} entries",
         ratio(dumps[largest]["median"], dumps[before]["median"]), 12)
+    add(f"vesklocalize dump time, {largest:,} entries on one line / on lines",
+        ratio(dump_one_line["median"], dumps[largest]["median"]), 1.5)
     # The sizes for the catalogue: 10,000 and the largest.
     goal_sizes = [n for n in sizes if n == 10000 or n == largest] or [largest]
     for n in goal_sizes:
@@ -607,6 +619,9 @@ def main():
         md.append(f"| {n:,} | {dumps[n]['median']:.4f} "
                   f"({dumps[n]['min']:.4f}-{dumps[n]['max']:.4f}) | "
                   f"{loads[n]['library']['seconds']['median']:.4f} |")
+    md += ["", f"The {largest:,}-entry file written on one line dumps in "
+           f"{dump_one_line['median']:.4f} s "
+           f"({dump_one_line['min']:.4f}-{dump_one_line['max']:.4f})."]
     md += ["", "Google Benchmark's fit over "
            f"{', '.join(f'{n:,}' for n in sizes)} texts (`LoadSection`):", ""]
     for name in ("LoadSection/library", "LoadSection/floor"):

@@ -31,12 +31,20 @@ VeskQRVPosition SourceMap::Locate(std::ptrdiff_t offset) const {
   // reports the columns an editor shows for it.
   const VeskCodePageInfo* info = VeskGetCodePageInfo(m_codePage);
   int column = 1;
-  for (std::size_t i = start; i < at;) {
+  std::size_t i = start;
+  if (start == m_lastLineStart && at >= m_lastOffset) {
+    i = m_lastOffset;  // further along the line located last
+    column = m_lastColumn;
+  }
+  while (i < at) {
     i += info != nullptr
              ? VeskGetCharLength(*info, m_text.data(), m_text.size(), i)
              : 1;
     ++column;
   }
+  m_lastLineStart = start;
+  m_lastOffset = i;
+  m_lastColumn = column;
   position.column = column;
   return position;
 }

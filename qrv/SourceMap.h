@@ -30,6 +30,13 @@ class SourceMap {
   std::string m_text;
   std::vector<std::size_t> m_lineStarts;
   int m_codePage;
+  // Where the last position located ended, so that places located in file
+  // order along one line cost that line once, not once per place: a file
+  // written on one line would otherwise cost the square of its size. A
+  // document's positions are asked for from one thread, by a checking tool.
+  mutable std::size_t m_lastLineStart = static_cast<std::size_t>(-1);
+  mutable std::size_t m_lastOffset = 0;
+  mutable int m_lastColumn = 1;
 };
 
 // Why the last load of a document failed, when the parser said.

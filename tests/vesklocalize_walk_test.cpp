@@ -98,6 +98,43 @@ TEST(VeskLocalizeWalk, FindsEachServedPartWithItsPlace) {
   ExpectWalk("EUC-JP", VESK_CP_EUC_JP);
 }
 
+// A file on one line: each part still stands at its column, whichever order
+// the places are asked for in, with its value's bytes.
+TEST(VeskLocalizeWalk, FindsPlacesAlongOneLine) {
+  const std::string text =
+      "<Root><LocalizeInfo><Sheet ID=\"S\"><FunctionBar ID=\"F\">"
+      "<ToolTip>Tip</ToolTip><Text>Label</Text></FunctionBar></Sheet>"
+      "</LocalizeInfo></Root>";
+  TempFile file(text);
+  const vesktool::ServedFile served = vesktool::Serve(file.path(), VESK_CP_UTF8);
+  ASSERT_EQ(served.parts.size(), 2u);
+  EXPECT_EQ(served.parts[0].key, "Sheet[S].FunctionBar[F].ToolTip");
+  EXPECT_EQ(served.parts[0].at.column, 55);
+  EXPECT_EQ(served.parts[1].key, "Sheet[S].FunctionBar[F].Text");
+  EXPECT_EQ(served.parts[1].at.column, 77);
+  EXPECT_EQ(text.substr(served.parts[1].valueBegin,
+                        served.parts[1].valueEnd - served.parts[1].valueBegin),
+            "Label");
+
+  vesktool::CodePageScope utf8(VESK_CP_UTF8);
+  vesktool::OpenedFile opened = vesktool::OpenWithPositions(file.path());
+  ASSERT_TRUE(opened.loaded);
+  vesktool::TagRef info = vesktool::FirstChild(opened.root.Get(), "LocalizeInfo");
+  vesktool::TagRef sheet = vesktool::FirstChild(info.Get(), "Sheet");
+  vesktool::TagRef bar = vesktool::FirstChild(sheet.Get(), "FunctionBar");
+  vesktool::TagRef tip = vesktool::FirstChild(bar.Get(), "ToolTip");
+  vesktool::TagRef label = vesktool::FirstChild(bar.Get(), "Text");
+  const std::pair<CVeskQRVTag1*, int> asked[] = {
+      {label.Get(), 77}, {tip.Get(), 55}, {label.Get(), 77},
+      {sheet.Get(), 21}, {bar.Get(), 35}};
+  for (const auto& [tag, column] : asked) {
+    VeskQRVPosition at;
+    ASSERT_EQ(VeskQRVGetTagPosition(tag, &at), 1);
+    EXPECT_EQ(at.line, 1);
+    EXPECT_EQ(at.column, column);
+  }
+}
+
 // The placeholders and accelerator marks the value checks compare.
 TEST(VeskLocalizeValues, FindsPlaceholdersAndAcceleratorMarks) {
   struct Case {

@@ -233,10 +233,16 @@ std::size_t FileText::Offset(const VeskQRVPosition& at) const {
     return std::string::npos;
   }
   std::size_t i = m_lineStarts[static_cast<std::size_t>(at.line) - 1];
-  for (int column = 1; column < at.column && i < m_bytes.size(); ++column) {
-    i = Next(i);
+  int column = 1;
+  if (at.line == m_lastAt.line && at.column >= m_lastAt.column) {
+    i = m_lastOffset;
+    column = m_lastAt.column;
   }
-  return i < m_bytes.size() ? i : std::string::npos;
+  for (; column < at.column && i < m_bytes.size(); ++column) i = Next(i);
+  if (i >= m_bytes.size()) return std::string::npos;
+  m_lastAt = at;
+  m_lastOffset = i;
+  return i;
 }
 
 VeskQRVPosition FileText::PositionOf(std::size_t offset) const {

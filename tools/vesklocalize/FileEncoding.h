@@ -82,6 +82,10 @@ class FileText {
   std::string m_bytes;
   int m_codePage = 0;
   std::vector<std::size_t> m_lineStarts;
+  // The last place found, so that places asked for in file order along one
+  // line cost that line once: a file on one line stays linear.
+  mutable VeskQRVPosition m_lastAt;
+  mutable std::size_t m_lastOffset = 0;
 };
 
 }  // namespace vesktool

@@ -117,17 +117,36 @@ class Collector {
             }
             break;
           case format::Place::kEntryChild:
-            if (part.entry == child && last[i]) {
-              TagRef value = FirstChild(tag, std::string(part.child).c_str());
-              if (value) Emit(part, id, tag->GetAttr("ID"), child, value.Get());
-            }
-            break;
           case format::Place::kControlChild:
-            if (type != nullptr && (type->fields & part.field) != 0 && last[i]) {
-              TagRef value = FirstChild(tag, std::string(part.child).c_str());
-              if (value) Emit(part, id, tag->GetAttr("ID"), child, value.Get());
-            }
-            break;
+            break;  // below, once for the entry
+        }
+      }
+      if (last[i]) Entry(tag, name, id, child, type);
+    }
+  }
+
+  // The parts of one entry of a record, in the order the file writes them:
+  // of each child the first, where the format table places a part.
+  void Entry(CVeskQRVTag1* entry, const std::string& record,
+             const std::string& recordId, const std::string& element,
+             const vesk::ControlType* type) {
+    std::vector<const format::Part*> parts;
+    for (const format::Part& part : format::kParts) {
+      if (part.record != record) continue;
+      if ((part.place == format::Place::kEntryChild && part.entry == element) ||
+          (part.place == format::Place::kControlChild && type != nullptr &&
+           (type->fields & part.field) != 0)) {
+        parts.push_back(&part);
+      }
+    }
+    if (parts.empty()) return;
+    const std::string entryId = entry->GetAttr("ID");
+    for (TagRef& child : Children(entry)) {
+      const std::string name = child->GetName();
+      for (const format::Part*& part : parts) {
+        if (part != nullptr && part->child == name) {
+          Emit(*part, recordId, entryId, element, child.Get());
+          part = nullptr;  // only the first child of a name is read
         }
       }
     }
