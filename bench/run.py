@@ -244,7 +244,7 @@ def plot(loads, sizes, docs):
               "catalogue": "library on a catalogue (Initialize + first text)",
               "gettext": "gettext .mo (bindtextdomain + first dgettext)",
               "qt": "Qt .qm (QTranslator::load + first translate)",
-              "icu": "ICU .res (ures_openDirect + first string)"}
+              "icu": "ICU .res (open + first string)"}
     data = docs / "benchmarks-load.dat"
     with open(data, "w") as f:
         f.write("# entries " + " ".join(f"{name}_seconds" for name in names) + "\n")
