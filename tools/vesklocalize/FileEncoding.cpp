@@ -174,8 +174,10 @@ bool FileText::ValueSpan(const VeskQRVPosition& at, std::size_t* begin,
   }
   *begin = i + 1;
   int depth = 0;
-  for (std::size_t k = *begin; k < m_bytes.size(); k = Next(k)) {
-    if (m_bytes[k] != '<') continue;
+  // Markup bytes (below 0x40) are never part of a multibyte character in
+  // the encodings followed here, so the scan looks for them byte by byte.
+  for (std::size_t k = m_bytes.find('<', *begin); k != std::string::npos;
+       k = m_bytes.find('<', k + 1)) {
     if (Starts(k, "<!--")) {
       k = Skip(k, "-->");
     } else if (Starts(k, "<![CDATA[")) {
@@ -274,7 +276,7 @@ std::size_t FileText::Skip(std::size_t i, std::string_view end) const {
 // over; npos when there is none.
 std::size_t FileText::EndOfTag(std::size_t i) const {
   char quote = 0;
-  for (; i < m_bytes.size(); i = Next(i)) {
+  for (; i < m_bytes.size(); ++i) {  // markup bytes, as in ValueSpan
     const char c = m_bytes[i];
     if (quote != 0) {
       if (c == quote) quote = 0;
