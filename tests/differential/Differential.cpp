@@ -259,6 +259,11 @@ bool OnlyNativeLoads(const Record& native, const Record& windows) {
   return native.loaded && !windows.loaded && windows.error == "EVL020";
 }
 
+// Only the Windows back end loads the file; pugixml fails it.
+bool OnlyWindowsLoads(const Record& native, const Record& windows) {
+  return windows.loaded && !native.loaded && native.error == "EVL020";
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -281,16 +286,33 @@ std::string DeclaredEncoding(std::string_view input) {
 }
 
 // The input as UTF-8 for the scans below: UTF-16 (by its byte-order mark)
-// decoded, anything else as it is. *names is set when the names in it can be
-// read as UTF-8 characters: not in a file declared in another encoding, whose
-// markup is still ASCII.
+// decoded, ISO 8859 as far as names need, anything else as it is. *names is
+// set when the names in it can be read as UTF-8 characters: not in a file
+// declared in another encoding, whose markup is still ASCII.
 std::string MarkupText(std::string_view input, bool* names) {
   const bool little = input.substr(0, 2) == "\xFF\xFE";
   const bool big = input.substr(0, 2) == "\xFE\xFF";
   if (!little && !big) {
     const std::string encoding = DeclaredEncoding(input);
     *names = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
-    return std::string(input);
+    if (encoding.compare(0, 9, "iso-8859-") != 0) return std::string(input);
+    // ISO 8859: 0x80 to 0xA0 are C1 controls and the no-break space in
+    // every part, no name characters; any other byte above 0x7F stands here
+    // for a letter (U+00C0), which is all the name check needs.
+    *names = true;
+    std::string text;
+    for (const char c : input) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        text += c;
+      } else if (byte <= 0xA0) {
+        text += static_cast<char>(0xC2);
+        text += c;
+      } else {
+        text += "\xC3\x80";
+      }
+    }
+    return text;
   }
   *names = true;
   std::string text;
@@ -398,8 +420,8 @@ bool MarkupBreaksRule(std::string_view input) {
 
 // An XML declaration XmlLite refuses: one not at the very start, an
 // instruction named "xml" in any case, no version or one that is not 1.x,
-// or pseudo-attributes other than version, encoding and standalone, in that
-// order.
+// pseudo-attributes other than version, encoding and standalone, in that
+// order, or (Wine's) a blank other than a space after "<?xml".
 bool DeclarationMalformed(std::string_view input) {
   bool names = false;
   std::string text = MarkupText(input, &names);
@@ -409,11 +431,14 @@ bool DeclarationMalformed(std::string_view input) {
        at = lower.find("<?xml", at + 1)) {
     if (at + 5 < text.size() && !Blank(text[at + 5]) && text[at + 5] != '?') continue;
     if (at != 0 || text.compare(0, 5, "<?xml") != 0) return true;
+    // XML allows any blank here; Wine's XmlLite takes only a space.
+    if (text.size() > 5 && Blank(text[5]) && text[5] != ' ') return true;
     const std::size_t end = text.find("?>");
     if (end == std::string::npos) return true;
     std::istringstream attributes(text.substr(5, end - 5));
     const char* const expected[] = {"version", "encoding", "standalone"};
     std::size_t next = 0;
+    bool version = false;
     std::string pair;
     while (attributes >> pair) {
       const std::size_t equals = pair.find('=');
@@ -427,6 +452,7 @@ bool DeclarationMalformed(std::string_view input) {
       value = value.substr(1, value.size() - 2);
       while (next < 3 && name != expected[next]) ++next;
       if (next == 3) return true;
+      version = version || next == 0;
       if (next == 0 && (value.size() < 3 || value.compare(0, 2, "1.") != 0 ||
                         value.find_first_not_of("0123456789", 2) != std::string::npos)) {
         return true;
@@ -434,7 +460,7 @@ bool DeclarationMalformed(std::string_view input) {
       if (next == 2 && value != "yes" && value != "no") return true;
       ++next;
     }
-    if (next == 0 || (next == 1 && text.find("version", 5) > end)) return true;
+    if (!version) return true;
   }
   return false;
 }
@@ -568,16 +594,35 @@ bool HasEucJpControl(std::string_view input) {
   return false;
 }
 
+// Whether a quoted attribute value of `input` runs straight into the next
+// attribute's name, with no blank between.
+bool HasUnspacedAttribute(std::string_view input) {
+  bool names = false;
+  const std::string text = MarkupText(input, &names);
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    if (at + 1 >= text.size() || text[at + 1] == '!' || text[at + 1] == '?') continue;
+    for (std::size_t i = at + 1; i < text.size() && text[i] != '>'; ++i) {
+      if (text[i] != '"' && text[i] != '\'') continue;
+      const std::size_t close = text.find(text[i], i + 1);
+      if (close == std::string::npos) return false;
+      const char next = close + 1 < text.size() ? text[close + 1] : '>';
+      if (!Blank(next) && next != '>' && next != '/') return true;
+      i = close;
+    }
+  }
+  return false;
+}
+
 const KnownDifference kKnownDifferences[] = {
     {"doctype-internal-subset",
-     "a document type declaration with an internal subset: pugixml steps over "
-     "it and leaves references to its entities as written; XmlLite (Wine's) "
-     "rejects the file",
+     "a document type declaration with an internal subset, or one XML does "
+     "not allow (malformed, a second one): pugixml steps over it unread and "
+     "leaves references to its entities as written; XmlLite (Wine's) rejects "
+     "the file",
      "doctype-internal-subset.xml",
      [](const std::string& input, const Record& native, const Record& windows) {
-       const std::size_t doctype = input.find("<!DOCTYPE");
-       return OnlyNativeLoads(native, windows) && doctype != std::string::npos &&
-              input.find('[', doctype) < input.find('>', doctype);
+       return OnlyNativeLoads(native, windows) &&
+              input.find("<!DOCTYPE") != std::string::npos;
      }},
     {"markup-character",
      "a character XML does not allow where it stands: in a name (U+3000, an "
@@ -589,9 +634,10 @@ const KnownDifference kKnownDifferences[] = {
        return OnlyNativeLoads(native, windows) && MarkupBreaksRule(input);
      }},
     {"xml-declaration",
-     "an XML declaration out of the rules (not at the very start, a version "
-     "other than 1.x, an unknown pseudo-attribute): pugixml skips the "
-     "declaration unread; XmlLite rejects the file",
+     "an XML declaration out of the rules (not at the very start, no version "
+     "or one other than 1.x, an unknown pseudo-attribute), or a tab or line "
+     "break right after \"<?xml\", which XML allows: pugixml skips the "
+     "declaration unread; XmlLite (Wine's) rejects the file",
      "xml-declaration.xml",
      [](const std::string& input, const Record& native, const Record& windows) {
        return OnlyNativeLoads(native, windows) && DeclarationMalformed(input);
@@ -617,6 +663,14 @@ const KnownDifference kKnownDifferences[] = {
      [](const std::string& input, const Record& native, const Record& windows) {
        return OnlyNativeLoads(native, windows) && HasCommentDoubleHyphen(input);
      }},
+    {"attribute-spacing",
+     "an attribute straight after the quote that ends the one before, with "
+     "no blank between, which XML forbids: pugixml rejects the file; Wine's "
+     "XmlLite reads both attributes",
+     "attribute-spacing.xml",
+     [](const std::string& input, const Record& native, const Record& windows) {
+       return OnlyWindowsLoads(native, windows) && HasUnspacedAttribute(input);
+     }},
     {"euc-jp-control",
      "a byte 0x80 to 0x8D or 0x90 to 0xA0 in a file declared EUC-JP: our table "
      "reads it as the C1 control character of that number, as iconv does; "
@@ -631,8 +685,7 @@ const KnownDifference kKnownDifferences[] = {
      "file; our own tables hold no character there and fail it",
      "user-defined-character.xml",
      [](const std::string& input, const Record& native, const Record& windows) {
-       return !native.loaded && native.error == "EVL020" && windows.loaded &&
-              HasUserDefinedLead(input);
+       return OnlyWindowsLoads(native, windows) && HasUserDefinedLead(input);
      }},
     {"wine-euc-kr",
      "a file declared EUC-KR: Wine has no code page 51949 to decode it (Windows "
