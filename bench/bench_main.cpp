@@ -4,6 +4,8 @@
 // Reads the corpus that scripts/bench.sh (or the CI stage) wrote:
 //   $VESK_BENCH_DATA/corpus-N.xml             the mixed localisation file
 //   $VESK_BENCH_DATA/corpus-N.vlc             the same, compiled (UTF-8)
+//   $VESK_BENCH_DATA/corpus-N.qm, icu-N/root.res   the peers' files, where
+//                                             Qt and ICU are built in
 //   $VESK_BENCH_DATA/section-N.xml            one Message section of N texts
 //   $VESK_BENCH_DATA/locale/C.UTF-8/LC_MESSAGES/vesk-bench-N.mo
 // for every N in $VESK_BENCH_SIZES (comma-separated; lookups) and
@@ -29,6 +31,14 @@
 #include "Corpus.h"
 #include "Floor.h"
 #include "VeskLocalize.h"
+
+#if defined(VESK_BENCH_QT)
+#include <QString>
+#include <QTranslator>
+#endif
+#if defined(VESK_BENCH_ICU)
+#include <unicode/ures.h>
+#endif
 
 // ---------------------------------------------------------------------------
 // Allocation counting: every operator new of the process, the library's
@@ -114,6 +124,15 @@ struct Loaded {
   Floor floor;
   std::string domain;
   bool gettextReady = false;
+#if defined(VESK_BENCH_QT)
+  std::unique_ptr<QTranslator> qt;  // null when the .qm is missing
+#endif
+#if defined(VESK_BENCH_ICU)
+  UResourceBundle* icu = nullptr;  // null when the .res is missing
+  ~Loaded() {
+    if (icu != nullptr) ures_close(icu);
+  }
+#endif
   std::vector<std::string> messageKeys, missKeys, dialogKeys, controlKeys,
       sheetKeys, barKeys, dialogContextKeys, sheetContextKeys;
 };
@@ -147,6 +166,24 @@ Loaded* Load(std::size_t n) {
       dgettext(loaded->domain.c_str(), probe.c_str()) != probe.c_str() &&
       std::string(dgettext(loaded->domain.c_str(), probe.c_str())) != probe;
 
+#if defined(VESK_BENCH_QT)
+  loaded->qt = std::make_unique<QTranslator>();
+  if (!loaded->qt->load(QString::fromStdString(DataDir() + "/corpus-" +
+                                               std::to_string(n) + ".qm"))) {
+    loaded->qt.reset();
+  }
+#endif
+#if defined(VESK_BENCH_ICU)
+  {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string dir = DataDir() + "/icu-" + std::to_string(n);
+    loaded->icu = ures_openDirect(dir.c_str(), "root", &status);
+    if (U_FAILURE(status)) {
+      if (loaded->icu != nullptr) ures_close(loaded->icu);
+      loaded->icu = nullptr;
+    }
+  }
+#endif
   const vesk::bench::CorpusCounts counts =
       vesk::bench::CountsFor(n, vesk::bench::Shape::kMixed);
   loaded->messageKeys = Spread(counts.messages, vesk::bench::MessageId);
@@ -191,9 +228,12 @@ void Measure(benchmark::State& state, Lookup lookup) {
 // a std::string (its best case), and with the C string a host holds, which
 // it must copy into a std::string to ask.
 // The catalogue is the library again, on the compiled corpus.
-enum class Contender { kLibrary, kMap, kGettext, kMapCString, kCatalogue };
-constexpr const char* kContenderNames[] = {"library", "map", "gettext",
-                                           "map_cstring", "catalogue"};
+// Qt and ICU answer the message lookups only, on their own compiled files
+// (QTranslator::translate, which hands out a QString; ures_getStringByKey,
+// which hands out the UTF-16 text in place).
+enum class Contender { kLibrary, kMap, kGettext, kMapCString, kCatalogue, kQt, kIcu };
+constexpr const char* kContenderNames[] = {"library",   "map", "gettext", "map_cstring",
+                                           "catalogue", "qt",  "icu"};
 
 Loaded* Ready(benchmark::State& state, std::size_t n, Contender who) {
   Loaded* loaded = Load(n);
@@ -205,6 +245,21 @@ Loaded* Ready(benchmark::State& state, std::size_t n, Contender who) {
     state.SkipWithError("the gettext catalogue is missing or untranslated");
     return nullptr;
   }
+  bool peer = true;
+#if defined(VESK_BENCH_QT)
+  if (who == Contender::kQt) peer = loaded->qt != nullptr;
+#else
+  if (who == Contender::kQt) peer = false;
+#endif
+#if defined(VESK_BENCH_ICU)
+  if (who == Contender::kIcu) peer = loaded->icu != nullptr;
+#else
+  if (who == Contender::kIcu) peer = false;
+#endif
+  if (!peer) {
+    state.SkipWithError("the peer's compiled corpus is missing: run scripts/bench.sh");
+    return nullptr;
+  }
   if (who == Contender::kCatalogue && !loaded->catalogue) {
     state.SkipWithError("the compiled corpus is missing: run scripts/bench.sh");
     return nullptr;
@@ -214,6 +269,36 @@ Loaded* Ready(benchmark::State& state, std::size_t n, Contender who) {
 
 CVeskLocalizeInfo1* RootOf(Loaded* l, Contender who) {
   return who == Contender::kCatalogue ? l->catalogue.Get() : l->root;
+}
+
+// Message lookups of a peer: the text a host would show, or its own default
+// when the peer has none.
+void PeerLookups(benchmark::State& state, Loaded* l, Contender who,
+                 const std::vector<std::string>& keys) {
+#if defined(VESK_BENCH_QT)
+  if (who == Contender::kQt) {
+    Measure(state, [&](std::size_t i) {
+      QString text = l->qt->translate(vesk::bench::kMessageContext, keys[i].c_str());
+      benchmark::DoNotOptimize(text.constData());
+    });
+    return;
+  }
+#endif
+#if defined(VESK_BENCH_ICU)
+  if (who == Contender::kIcu) {
+    Measure(state, [&](std::size_t i) {
+      UErrorCode status = U_ZERO_ERROR;
+      int32_t length = 0;
+      benchmark::DoNotOptimize(
+          ures_getStringByKey(l->icu, keys[i].c_str(), &length, &status));
+    });
+    return;
+  }
+#endif
+  (void)l;
+  (void)who;
+  (void)keys;
+  state.SkipWithError("this peer is not built in");
 }
 
 void MessageHit(benchmark::State& state, std::size_t n, Contender who) {
@@ -243,6 +328,10 @@ void MessageHit(benchmark::State& state, std::size_t n, Contender who) {
       Measure(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(dgettext(l->domain.c_str(), keys[i].c_str()));
       });
+      break;
+    case Contender::kQt:
+    case Contender::kIcu:
+      PeerLookups(state, l, who, keys);
       break;
   }
 }
@@ -276,6 +365,9 @@ void MessageHitLongKey(benchmark::State& state, std::size_t n, Contender who) {
         benchmark::DoNotOptimize(dgettext(l->domain.c_str(), key.c_str()));
       });
       break;
+    case Contender::kQt:
+    case Contender::kIcu:  // registered for message hits and misses only
+      break;
   }
 }
 
@@ -303,6 +395,10 @@ void MessageMiss(benchmark::State& state, std::size_t n, Contender who) {
       Measure(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(dgettext(l->domain.c_str(), keys[i].c_str()));
       });
+      break;
+    case Contender::kQt:
+    case Contender::kIcu:
+      PeerLookups(state, l, who, keys);
       break;
   }
 }
@@ -344,6 +440,9 @@ void DialogControlText(benchmark::State& state, std::size_t n, Contender who) {
         benchmark::DoNotOptimize(text.data());
       });
       break;
+    case Contender::kQt:
+    case Contender::kIcu:  // registered for message hits and misses only
+      break;
   }
 }
 
@@ -380,6 +479,9 @@ void SheetFunctionBarText(benchmark::State& state, std::size_t n, Contender who)
             dgettext(l->domain.c_str(), l->sheetContextKeys[i].c_str());
         benchmark::DoNotOptimize(text.data());
       });
+      break;
+    case Contender::kQt:
+    case Contender::kIcu:  // registered for message hits and misses only
       break;
   }
 }
@@ -430,10 +532,19 @@ void Register() {
   for (std::size_t n : Sizes("VESK_BENCH_SIZES", "1000,1000000")) {
     for (const auto& [name, lookup] : lookups) {
       const bool hit = lookup == MessageHit || lookup == MessageHitLongKey;
+      const bool message = lookup == MessageHit || lookup == MessageMiss;
       for (Contender who : {Contender::kLibrary, Contender::kCatalogue,
                             Contender::kMap, Contender::kMapCString,
-                            Contender::kGettext}) {
+                            Contender::kGettext, Contender::kQt, Contender::kIcu}) {
         if (who == Contender::kMapCString && !hit) continue;
+        const bool peer = who == Contender::kQt || who == Contender::kIcu;
+        if (peer && !message) continue;
+#if !defined(VESK_BENCH_QT)
+        if (who == Contender::kQt) continue;
+#endif
+#if !defined(VESK_BENCH_ICU)
+        if (who == Contender::kIcu) continue;
+#endif
         const std::string full = std::string(name) + "/" +
                                  kContenderNames[static_cast<int>(who)] + "/" +
                                  std::to_string(n);

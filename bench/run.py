@@ -492,6 +492,12 @@ def main():
             ratio(median_ns(f"MessageHit/catalogue/{n}"),
                   median_ns(f"MessageHit/library/{n}")),
             1.0 if n == lookup_sizes[0] else 1.2)
+        for peer, title in (("qt", "Qt"), ("icu", "ICU")):
+            if peer in peers:
+                for kind in ("MessageHit", "MessageMiss"):
+                    add(f"{kind} catalogue / {title}, {n:,}",
+                        ratio(median_ns(f"{kind}/catalogue/{n}"),
+                              median_ns(f"{kind}/{peer}/{n}")))
         for who, name in (("library", "XML"), ("catalogue", "catalogue")):
             add(f"MessageMiss / MessageHit, {name}, {n:,}",
                 ratio(median_ns(f"MessageMiss/{who}/{n}"),
@@ -644,10 +650,13 @@ def main():
            "`msgctxt`). Dialog and sheet lookups",
            "copy the text out, as the records hand it out. `allocs` counts "
            "`operator new` calls per lookup.", "",
-           "`catalogue` is the library on the compiled corpus.", "",
+           "`catalogue` is the library on the compiled corpus; `qt` and `icu` "
+           "(message lookups only) are",
+           "`QTranslator::translate` and `ures_getStringByKey` on their own "
+           "files of the same texts.", "",
            "| lookup | entries | library ns | catalogue ns | map ns | map_cstring ns "
-           "| gettext ns | library allocs | cv |",
-           "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+           "| gettext ns | qt ns | icu ns | library allocs | cv |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for n in lookup_sizes:
         for kind in kinds:
             cv = lookups.get(f"{kind}/library/{n}", {}).get("cv")
@@ -659,8 +668,11 @@ def main():
             gettext = median_ns(f"{kind}/gettext/{n}")
             made = allocs(f"{kind}/library/{n}")
             cat = median_ns(f"{kind}/catalogue/{n}")
+            peer_text = [("" if v != v else f"{v:.1f}")
+                         for v in (median_ns(f"{kind}/qt/{n}"), median_ns(f"{kind}/icu/{n}"))]
             md.append(f"| {kind} | {n:,} | {lib:.1f} | {cat:.1f} | {raw:.1f} | "
-                      f"{cstr_text} | {gettext:.1f} | {made:.2f} | {cv_text} |")
+                      f"{cstr_text} | {gettext:.1f} | {peer_text[0]} | {peer_text[1]} | "
+                      f"{made:.2f} | {cv_text} |")
     notes = ROOT / "bench" / "NOTES.md"
     if notes.exists():
         md += ["", notes.read_text().rstrip()]
