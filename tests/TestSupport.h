@@ -76,6 +76,17 @@ inline VeskRef<CVeskLocalizeInfo1> NewRoot() {
   return VeskRef<CVeskLocalizeInfo1>(new CVeskLocalizeInfo1);
 }
 
+// `utf8` written in code page `codePage`, every character of it; a test
+// fails when the code page cannot write one.
+inline std::string Encoded(const std::string& utf8, int codePage) {
+  if (codePage == VESK_CP_UTF8) return utf8;
+  CVeskCodePageConverter converter;
+  std::string out;
+  EXPECT_EQ(converter.Open(VESK_CP_UTF8, codePage), 1) << codePage;
+  EXPECT_EQ(converter.Convert(utf8, &out), 0) << codePage << ": " << utf8;
+  return out;
+}
+
 // Makes printable the bytes of a text, for failure messages.
 inline std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";

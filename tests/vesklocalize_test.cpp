@@ -192,17 +192,10 @@ TEST(VeskLocalizeCheck, TakesTheCodePageOfADoubleByteFile) {
       "<Root><LocalizeInfo><Dialog ID=\"D\">"
       "<Function ID=\"F\"><Text>次を検索</Text></Function>"
       "</Dialog></LocalizeInfo></Root>\n";
-  CVeskCodePageConverter converter;
-  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_SHIFT_JIS), 1);
-  std::string shiftJis;
-  ASSERT_EQ(converter.Convert(utf8, &shiftJis), 0);
-  TempFile sjis(shiftJis);
+  TempFile sjis(vesk::test::Encoded(utf8, VESK_CP_SHIFT_JIS));
   std::string eucJp = utf8;
   eucJp.replace(eucJp.find("Shift_JIS"), 9, "EUC-JP");
-  std::string eucBytes;
-  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_EUC_JP), 1);
-  ASSERT_EQ(converter.Convert(eucJp, &eucBytes), 0);
-  TempFile euc(eucBytes);
+  TempFile euc(vesk::test::Encoded(eucJp, VESK_CP_EUC_JP));
   TempFile plain(utf8.substr(utf8.find('\n') + 1));
   struct Case {
     std::string args;
@@ -273,11 +266,7 @@ TEST(VeskLocalizeCheck, FilesInOtherEncodingsKeepTheirPositions) {
       "  <FunctionBar ID=\"F9\"><Text>再計算する</Text></FunctionBar>"
       "<FunctionBar ID=\"F9\"/>\r\n"
       "</Sheet></LocalizeInfo></ルート>\r\n";
-  CVeskCodePageConverter converter;
-  ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_SHIFT_JIS), 1);
-  std::string shiftJis;
-  ASSERT_EQ(converter.Convert(utf8, &shiftJis), 0);
-  TempFile file(shiftJis);
+  TempFile file(vesk::test::Encoded(utf8, VESK_CP_SHIFT_JIS));
   const std::string path = file.path();
   Result run = Tool("check --codepage 932 '" + path + "'");
   EXPECT_EQ(run.status, 1);
@@ -509,11 +498,7 @@ TEST(VeskLocalizeTool, FollowsTheTerminalsLocaleOrSaysItCannot) {
   // EUC-JP bytes, and nothing is said.
   const Result euc = run("ja_JP.eucJP");
   if (VeskGetCodePageInfo(VESK_CP_EUC_JP) != nullptr) {
-    CVeskCodePageConverter converter;
-    ASSERT_EQ(converter.Open(VESK_CP_UTF8, VESK_CP_EUC_JP), 1);
-    std::string eucJp;
-    ASSERT_EQ(converter.Convert(shown, &eucJp), 0);
-    EXPECT_EQ(euc.out, eucJp);
+    EXPECT_EQ(euc.out, vesk::test::Encoded(shown, VESK_CP_EUC_JP));
   } else {
     EXPECT_NE(euc.out.find("\"EUC-JP\" " + warning), std::string::npos)
         << euc.out;

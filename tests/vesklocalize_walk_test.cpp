@@ -59,15 +59,7 @@ const Expected kParts[] = {
 void ExpectWalk(const char* encoding, int codePage) {
   std::string text = kFile;
   text.replace(text.find("ENCODING"), 8, encoding);
-  std::string bytes;
-  if (codePage == VESK_CP_UTF8) {
-    bytes = text;
-  } else {
-    CVeskCodePageConverter converter;
-    ASSERT_EQ(converter.Open(VESK_CP_UTF8, codePage), 1);
-    ASSERT_EQ(converter.Convert(text, &bytes), 0);
-  }
-  TempFile file(bytes);
+  TempFile file(vesk::test::Encoded(text, codePage));
   vesktool::ServedFile served = vesktool::Serve(file.path(), VESK_CP_SHIFT_JIS);
   ASSERT_EQ(served.error, "") << encoding;
   ASSERT_EQ(served.parts.size(), std::size(kParts)) << encoding;
