@@ -333,7 +333,8 @@ TEST(VeskLocalizeTool, ExitCodes) {
 }
 
 // A FIFO with no writer, a device and a directory are reported as files
-// that cannot be read, at once.
+// that cannot be read, at once, by every command that reads a file, in
+// every place it takes one.
 TEST(VeskLocalizeTool, PathsToNoRegularFileAreReportedWithoutWaiting) {
   const std::string fifo = ::testing::TempDir() + "vesk-tool-fifo-" +
                            std::to_string(::getpid());
@@ -343,10 +344,28 @@ TEST(VeskLocalizeTool, PathsToNoRegularFileAreReportedWithoutWaiting) {
     return vesk::test::RunCommand(std::string("LC_ALL=C.UTF-8 timeout 30 '") +
                                   VESKLOCALIZE_EXE + "' " + args + " 2>&1");
   };
-  for (const std::string command : {"check", "dump", "show"}) {
+  const std::string en = "'" + kExamples + "/sample-en.xml'";
+  const std::string never = " -o '" + ::testing::TempDir() + "vesk-never-written'";
+  TempFile units("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n",
+                 ".po");
+  const std::string po = std::string("'") + units.path() + "'";
+  // Each command line, with @ where the path goes.
+  const std::string commands[] = {
+      "check @",           "check --format json @",
+      "dump @",            "dump --format json @",
+      "show @ menu Open",  "stats @",
+      "stats --format json @", "stats --base @ " + en,
+      "check --base @ " + en,  "diff @ " + en,
+      "diff " + en + " @", "compile @" + never,
+      "merge @ " + en + never, "merge " + en + " @" + never,
+      "export --to po @ " + en + never, "export --to xliff " + en + " @" + never,
+      "import @ --into " + en + never, "import " + po + " --into @" + never,
+      "pseudo @" + never,
+  };
+  for (const std::string& command : commands) {
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/")}) {
-      const std::string args =
-          command + " '" + path + "'" + (command == "show" ? " menu Open" : "");
+      std::string args = command;
+      args.replace(args.find('@'), 1, "'" + path + "'");
       const Result result = run(args);
       EXPECT_EQ(result.status, 2) << args;
       EXPECT_NE(result.out.find("cannot read"), std::string::npos) << args << ": " << result.out;

@@ -65,6 +65,8 @@ bool IsDoubleByteCodePage(int codePage) {
 }
 
 std::string ReadHead(const std::string& path, std::size_t limit) {
+  // A FIFO would block the open, a device never end.
+  if (!UnreadableReason(path).empty()) return "";
   std::ifstream in(path, std::ios::binary);
   std::string head;
   char buffer[1 << 16];
