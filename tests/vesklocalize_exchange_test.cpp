@@ -3,6 +3,9 @@
 // gettext and translate-toolkit programs reading what export writes, and
 // pseudo-localised files checked by the tool itself.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -565,6 +568,53 @@ TEST(VeskLocalizeExchange, PseudoChangesEveryTextAndKeepsWhatMustStay) {
       << check.out;
   EXPECT_NE(ReadWholeFile(fullWidth.path()).find("［&amp;Oｐｅｎ %s ｏｆ %d， %1$s\\n"),
             std::string::npos);
+}
+
+// Each command that writes a file writes into a FIFO or a device as it
+// stands, as `-o /dev/null` is meant: the bytes go through it and the node
+// stays (a rename over it would put a regular file in its place). A device
+// that fails the write fails the command.
+TEST(VeskLocalizeExchange, OutputToAFifoOrADeviceIsWrittenIntoAsItStands) {
+  TempFile base(kBase);
+  TempFile translation(Fill(kTranslation, "UTF-8"));
+  OutputPath po(".po");
+  const std::string b = Quoted(base.path()), t = Quoted(translation.path());
+  ASSERT_EQ(Tool("export --to po " + b + " " + t + " -o " + Quoted(po.path())).status, 0);
+  const std::string fifo = ::testing::TempDir() + "vesk-output-fifo-" +
+                           std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Each command line, with @ where the output goes.
+  const std::string commands[] = {
+      "compile " + b + " -o @",
+      "merge " + b + " " + t + " -o @",
+      "export --to xliff " + b + " " + t + " -o @",
+      "pseudo " + b + " -o @",
+      "import " + Quoted(po.path()) + " --into " + t + " -o @",
+  };
+  for (std::string command : commands) {
+    const std::size_t at = command.find('@');
+    OutputPath regular(".out");
+    std::string toFile = command;
+    ASSERT_EQ(Tool(toFile.replace(at, 1, Quoted(regular.path())) + " 2>/dev/null").status, 0)
+        << toFile;
+    OutputPath received(".out");
+    std::string toFifo = command;
+    toFifo.replace(at, 1, Quoted(fifo));
+    // A reader at the other end; `timeout` turns a wait into a failure.
+    const auto run = RunCommand(
+        "cat " + Quoted(fifo) + " >" + Quoted(received.path()) +
+        " & LC_ALL=C.UTF-8 timeout 30 '" VESKLOCALIZE_EXE "' " + toFifo +
+        " 2>/dev/null; status=$?; wait; exit $status");
+    EXPECT_EQ(run.status, 0) << toFifo;
+    struct stat node {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode)) << toFifo << ": the FIFO was replaced";
+    EXPECT_EQ(ReadWholeFile(received.path()), ReadWholeFile(regular.path())) << toFifo;
+    std::string toFull = command;
+    EXPECT_EQ(Tool(toFull.replace(at, 1, "/dev/full") + " 2>/dev/null").status, 2)
+        << toFull;
+  }
+  ::unlink(fifo.c_str());
 }
 
 // The tool's one rule: 1 when a file was read and is wrong, 2 when the

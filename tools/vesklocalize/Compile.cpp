@@ -2,6 +2,7 @@
 
 #include "Compile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,22 @@ std::string FromTerminal(const std::string& text) {
 }
 
 // Writes `bytes` to `output` through a temporary file in the same folder,
-// renamed over it once complete. "" on success, else why it failed.
+// renamed over it once complete. A device or a FIFO (/dev/null, a pipe) is
+// written into as it stands: a rename would replace the node itself. ""
+// on success, else why it failed.
 std::string WriteReplacing(const std::string& output, const std::string& bytes) {
   namespace fs = std::filesystem;
-  std::random_device random;
   const fs::path target(output);
+  std::error_code statusError;
+  const fs::file_status status = fs::status(target, statusError);
+  if (fs::exists(status) && !fs::is_regular_file(status) &&
+      !fs::is_directory(status)) {
+    std::ofstream out(target, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out ? "" : std::error_code(errno, std::generic_category()).message();
+  }
+  std::random_device random;
   fs::path temporary = target;
   temporary += ".tmp" + std::to_string(random() % 1000000);
   {

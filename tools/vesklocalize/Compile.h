@@ -14,7 +14,8 @@ namespace vesktool {
 // Loads `file` through the library under `codePage` and writes everything
 // it serves as a catalogue for that code page to `output`: first to a
 // temporary file beside it, then renamed over it, so that a host that has
-// the old catalogue mapped keeps reading the old one.
+// the old catalogue mapped keeps reading the old one. A device or a FIFO
+// is written into as it stands.
 int RunCompile(const std::string& file, int codePage, const std::string& output);
 
 // True when `path` is a compiled catalogue.

@@ -103,8 +103,13 @@ int RunExport(const std::string& basePath, const std::string& translationPath,
   std::string bytes, error;
   const bool written = to == "po" ? WritePo(header, units, &bytes, &error)
                                   : WriteXliff(header, units, &bytes, &error);
-  if (!written || !WriteOutput(output, bytes, &error)) {
+  if (!written) {
     PrintError("vesklocalize export: " + error + "\n");
+    return kExitUsage;
+  }
+  if (!WriteOutput(output, bytes, &error)) {
+    PrintError("vesklocalize export: cannot write " + output + ": " + error +
+               "\n");
     return kExitUsage;
   }
   PrintError("vesklocalize export: " + std::to_string(units.size()) +

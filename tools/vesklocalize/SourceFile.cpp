@@ -2,6 +2,7 @@
 
 #include "SourceFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,20 @@ namespace {
 
 bool IsUtf16(int codePage) {
   return codePage == VESK_CP_UTF16LE || codePage == VESK_CP_UTF16BE;
+}
+
+// Writes all of `bytes` to `fd`; false, with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -326,6 +341,24 @@ bool WriteOutput(const std::string& path, std::string_view bytes,
     }
     return true;
   }
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    // A device or a FIFO (/dev/null, a pipe) is written into as it stands:
+    // a rename would replace the node itself.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    const bool complete = WriteAll(fd, bytes);
+    const int saved = errno;
+    if (::close(fd) != 0 || !complete) {
+      *error = std::strerror(complete ? errno : saved);
+      return false;
+    }
+    return true;
+  }
   const std::size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -336,26 +369,16 @@ bool WriteOutput(const std::string& path, std::string_view bytes,
              std::strerror(errno);
     return false;
   }
-  struct stat existing {};
-  ::fchmod(fd, ::stat(path.c_str(), &existing) == 0
-                   ? existing.st_mode & 07777
+  ::fchmod(fd, exists ? existing.st_mode & 07777
                    : 0644 & ~[] {
                        const mode_t mask = ::umask(0);
                        ::umask(mask);
                        return mask;
                      }());
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  const bool complete = WriteAll(fd, bytes);
   const int saved = errno;
-  if (::close(fd) != 0 || written != bytes.size()) {
-    *error = std::strerror(written != bytes.size() ? saved : errno);
+  if (::close(fd) != 0 || !complete) {
+    *error = std::strerror(complete ? errno : saved);
     ::unlink(temporary.c_str());
     return false;
   }

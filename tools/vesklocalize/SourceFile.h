@@ -102,7 +102,8 @@ bool ReadBytes(const std::string& path, std::string* bytes, std::string* error);
 
 // Writes `bytes` to `path` through a temporary file beside it, renamed
 // over it at the end, so that a failed write never leaves half a file; "-"
-// writes to stdout. False, with *error set, on failure.
+// writes to stdout, and a device or a FIFO is written into as it stands.
+// False, with *error set, on failure.
 bool WriteOutput(const std::string& path, std::string_view bytes,
                  std::string* error);
 
