@@ -325,6 +325,13 @@ TEST(VeskLocalizeTool, ExitCodes) {
       {"compile " + bad + " -o '" + ::testing::TempDir() + "vesk-never.vlc'", 1},
       {"show /no/such/file.xml", 2},
       {"diff " + en + " /no/such/file.xml", 2},
+      // Output that cannot be written is the command failing its work.
+      {"check " + w + " >/dev/full", 2},
+      {"dump " + c + " >/dev/full", 2},
+      {"dump --format json " + c + " >/dev/full", 2},
+      {"show " + c + " menu Open >/dev/full", 2},
+      {"diff " + ja + " " + en + " >/dev/full", 2},
+      {"--help >/dev/full", 2},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Tool(k.args).status, k.status) << k.args;

@@ -3,7 +3,11 @@
 // translation with its base.
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -531,7 +535,9 @@ int RunStats(const std::vector<std::string>& files, const std::string& basePath,
 }  // namespace
 }  // namespace vesktool
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCommandLine(int argc, char** argv) {
   using namespace vesktool;
   std::setlocale(LC_ALL, "");
   TerminalCodePage();  // taken before any command changes the code page
@@ -668,4 +674,21 @@ int main(int argc, char** argv) {
                             FromTerminal(part));
   if (*dump) return RunDump(file, codePage, format);
   return RunDiff(base, translation, codePage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = RunCommandLine(argc, argv);
+  // Output that never reached its file (`dump > /dev/full`, a closed pipe
+  // that does not kill us) is a failure, not a clean run.
+  std::cout.flush();
+  const bool flushed = std::fflush(stdout) == 0;
+  const int saved = errno;
+  if (!flushed || std::ferror(stdout) || !std::cout) {
+    std::fprintf(stderr, "vesklocalize: cannot write to standard output%s%s\n",
+                 flushed ? "" : ": ", flushed ? "" : std::strerror(saved));
+    return vesktool::kExitUsage;
+  }
+  return status;
 }
