@@ -147,6 +147,25 @@ TEST(VeskLocalizeManual, DescribesEveryOptionOfEveryCommand) {
   }
 }
 
+#ifdef VESK_MANUAL_PAGE
+// What pandoc made of the source keeps every word of it: a span it took for
+// markup of its own (an HTML comment, a TeX command such as \n) is dropped,
+// and leaves an empty emphasis or stray asterisks behind.
+TEST(VeskLocalizeManual, PageKeepsEveryWordOfItsSource) {
+  const auto page = RunCommand("gzip -dc '" VESK_MANUAL_PAGE "'");
+  ASSERT_EQ(page.status, 0) << VESK_MANUAL_PAGE;
+  ASSERT_NE(page.out.find(".SH EXIT STATUS"), std::string::npos);
+  int line = 0;
+  for (const std::string& text : Lines(page.out)) {
+    ++line;
+    EXPECT_EQ(text.find("\\f[B]\\f[R]"), std::string::npos) << line << ": " << text;
+    EXPECT_EQ(text.find("\\f[I]\\f[R]"), std::string::npos) << line << ": " << text;
+    EXPECT_EQ(text.find("**"), std::string::npos) << line << ": " << text;
+  }
+  EXPECT_NE(page.out.find("<!-- untranslated:"), std::string::npos);
+}
+#endif
+
 // The codes the tool's sources give their findings: the literal after the
 // severity of a finding, or the code of one the library ignores.
 std::set<std::string> CodesInSources() {

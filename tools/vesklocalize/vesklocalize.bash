@@ -1,7 +1,7 @@
 # bash completion for vesklocalize(1): its commands, each command's options
 # and their values, the kinds of `show`, and file names everywhere else.
 # Installed as share/bash-completion/completions/vesklocalize; from another
-# place, `source` it. Keep it in step with the tool: tests/manpage_test.cpp
+# place, `source` it. Keep it in step with the tool: tests/vesklocalize_manual_test.cpp
 # completes every command and option of --help through it.
 
 _vesklocalize() {
