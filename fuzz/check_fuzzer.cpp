@@ -3,13 +3,13 @@
 // code pages 932 and 65001 would have it.
 //
 // Beyond not crashing, leaking or misbehaving under the sanitizers: every
-// finding has a code shaped for scripts and a message; every position it names lies in
-// the file (a line the file has, a column no further than one past the end
-// of that line; line 0, "the whole file", with column 0); and the number of
-// findings stays within the size of the file, so the walk stays linear in
-// what it reports. (The bounds hold for every encoding the file may be in:
-// a UTF-16 file is counted in 16-bit units.) Time is held by libFuzzer's -timeout over inputs up to
-// -max_len.
+// finding has a code shaped for scripts and a message; every position it
+// names lies in the file (a line the file has, a column no further than one
+// past the end of that line; line 0, "the whole file", with column 0); and
+// the number of findings stays within the size of the file. The bounds hold
+// for every encoding the file may be in: a UTF-16 file is counted in 16-bit
+// units. Time is held by libFuzzer's -timeout over inputs up to -max_len;
+// the bounds are counted once per input, so the target itself stays linear.
 //
 // The walk of the served parts runs over the same file: each part stands in
 // the file, with its value's bytes inside it, and a file held against itself
@@ -60,16 +60,20 @@ Extent ExtentOf(std::string_view bytes, int unit, bool bigEndian) {
   return extent;
 }
 
+// The readings of one file, counted once per input.
+struct Readings {
+  Extent bytes, little, big;
+};
+
 // A position lies in the file when one reading of it holds it.
-void CheckPosition(const VeskQRVPosition& at, std::string_view bytes,
+void CheckPosition(const VeskQRVPosition& at, const Readings& readings,
                    const std::string& code) {
   if (at.line == 0) {
     VESK_FUZZ_CHECK(at.column == 0, code + ": a column without a line");
     return;
   }
   bool inside = false;
-  for (const Extent& extent : {ExtentOf(bytes, 1, false), ExtentOf(bytes, 2, false),
-                               ExtentOf(bytes, 2, true)}) {
+  for (const Extent& extent : {readings.bytes, readings.little, readings.big}) {
     inside = inside || (at.line >= 1 && at.line <= extent.lines && at.column >= 1 &&
                         at.column <= extent.longestLine + 1);
   }
@@ -89,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static vesk::fuzz::ScratchFile file;
   const std::string_view bytes = vesk::fuzz::AsText(data, size);
   file.Write(bytes);
+  const Readings readings{ExtentOf(bytes, 1, false), ExtentOf(bytes, 2, false),
+                          ExtentOf(bytes, 2, true)};
   for (int codePage : {932, 65001}) {
     const std::vector<vesktool::Finding> findings =
         vesktool::CheckFile(file.path(), codePage);
@@ -100,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const vesktool::Finding& finding : findings) {
       VESK_FUZZ_CHECK(CodeShaped(finding.code), "a code \"" + finding.code + "\"");
       VESK_FUZZ_CHECK(!finding.message.empty(), finding.code + " without a message");
-      CheckPosition(finding.at, bytes, finding.code);
-      CheckPosition(finding.related, bytes, finding.code + " (related)");
+      CheckPosition(finding.at, readings, finding.code);
+      CheckPosition(finding.related, readings, finding.code + " (related)");
     }
     // The walk every other command starts from: each part at a place of the
     // file, its value's bytes inside it; and a file held against itself
@@ -109,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vesktool::ServedFile served = vesktool::Serve(file.path(), codePage);
     for (const vesktool::ServedPart& part : served.parts) {
       VESK_FUZZ_CHECK(!part.key.empty(), "a part without a key");
-      CheckPosition(part.at, bytes, part.key);
+      CheckPosition(part.at, readings, part.key);
       if (part.valueBegin != std::string::npos) {
         VESK_FUZZ_CHECK(part.valueBegin <= part.valueEnd && part.valueEnd <= size,
                         part.key + ": its value's bytes lie outside the file");
