@@ -550,8 +550,9 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   CLI::App app{
-      "Checks localisation files against what VeskLocalize reads from them, "
-      "shows, dumps and compares what it serves, and compiles catalogues.",
+      "Checks localisation files against what VeskLocalize reads from them; "
+      "shows, dumps, compares and counts what it serves; merges, exports, "
+      "imports and pseudo-localises translations; and compiles catalogues.",
       "vesklocalize"};
   app.set_version_flag("--version", std::string("vesklocalize ") +
                                         VESKLOCALIZE_VERSION);
