@@ -267,6 +267,19 @@ TEST(VeskLocalizeExchange, ImportReportsEachUnitItCannotTakeAsIs) {
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
        "msgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"開く ☃\"\n",
        ".po", "", 1, "4:1: error: Menu[Open]: the text holds characters", false},
+      // Characters no XML file may hold, which would leave the whole
+      // translation unloadable.
+      {xliff("Menu[Open]", "開く&#xD800;"), ".xlf", "", 1,
+       "4:3: error: Menu[Open]: the text holds U+D800, which XML does not allow",
+       false},
+      {xliff("Menu[Open]", "開く&#1;"), ".xlf", "", 1,
+       "4:3: error: Menu[Open]: the text holds U+0001, which XML does not allow",
+       false},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+       "msgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"開く\\a\"\n",
+       ".po", "", 1,
+       "4:1: error: Menu[Open]: the text holds U+0007, which XML does not allow",
+       false},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
        "#, fuzzy\nmsgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"ひらく\"\n",
        ".po", "", 0, "5:1: warning: Menu[Open]: marked fuzzy; not imported",

@@ -195,6 +195,14 @@ int RunImport(const std::string& exchangePath, const std::string& into,
     if (part != nullptr && FromExchange(row, ToExchange(row, part->raw)) == raw) {
       continue;
     }
+    if (const std::string forbidden = CharacterXmlForbids(raw);
+        !forbidden.empty()) {
+      report(u, true,
+             "the text holds " + forbidden +
+                 ", which XML does not allow in a file; the library would "
+                 "load none of " + into);
+      continue;
+    }
     if (!translation.text.CanHold(raw)) {
       report(u, true,
              "the text holds characters that the encoding of " + into +

@@ -406,6 +406,37 @@ std::string XmlEscaped(std::string_view text, bool attribute) {
   return out;
 }
 
+std::string CharacterXmlForbids(std::string_view text) {
+  char name[32];
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    static constexpr unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || code < kLeast[length] || code > 0x10FFFF) {
+      std::snprintf(name, sizeof name, "the byte 0x%02X", lead);
+      return name;
+    }
+    if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+        (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) {
+      std::snprintf(name, sizeof name, "U+%04lX", code);
+      return name;
+    }
+    i += length;
+  }
+  return "";
+}
+
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
   std::size_t n = 1;
   while (at + n < text.size() &&
