@@ -182,6 +182,24 @@ TEST(VeskLocalizeTool, JsonReportsFilesThatCannotBeRead) {
         << path;
     EXPECT_TRUE(d.at("entries").empty());
   }
+
+  // A base that cannot be read or loaded: the report is there all the same.
+  const std::string en = "'" + kExamples + "/sample-en.xml'";
+  for (const std::string& path : {std::string("/no/such/base.xml"),
+                                   std::string(unparsed.path())}) {
+    const Result checked = Tool("check --format json --base '" + path + "' " + en);
+    const nlohmann::json c = nlohmann::json::parse(checked.out);
+    ASSERT_EQ(c.at("findings").size(), 1u) << path;
+    EXPECT_EQ(c.at("findings")[0].at("code"),
+              checked.status == 2 ? "file-unreadable" : "load-failed");
+    EXPECT_EQ(c.at("findings")[0].at("file"), path);
+    EXPECT_EQ(c.at("summary").at("errors"), 1);
+    const Result counted = Tool("stats --format json --base '" + path + "' " + en);
+    EXPECT_EQ(counted.status, checked.status) << path;
+    const nlohmann::json t = nlohmann::json::parse(counted.out);
+    EXPECT_EQ(t.at("error").at("code"), c.at("findings")[0].at("code"));
+    EXPECT_TRUE(t.at("files").empty());
+  }
 }
 
 // With no --codepage, a file in a double-byte encoding is checked under

@@ -77,19 +77,39 @@ int RunCheck(const std::vector<std::string>& files, int codePage,
              const CheckBase& against) {
   int exit = kExitClean;
   ServedFile base;
+  // A base that cannot be read ends the check; the JSON report says so too,
+  // as a finding on the base.
+  auto baseFailed = [&](int status, const char* code, const std::string& why,
+                        const std::string& message) {
+    PrintError("vesklocalize: " + message + "\n");
+    if (format == "json") {
+      const std::string path = FromTerminal(against.path);
+      PrintJson({{"files", json::array({{{"file", path}, {"error", why}}})},
+                 {"findings", json::array({{{"file", path},
+                                            {"line", 0},
+                                            {"column", 0},
+                                            {"severity", "error"},
+                                            {"code", code},
+                                            {"message", why}}})},
+                 {"summary", {{"errors", 1}, {"warnings", 0}}}});
+    }
+    return status;
+  };
   if (!against.path.empty()) {
     const std::string reason = UnreadableReason(against.path);
     if (!reason.empty()) {
-      PrintError("vesklocalize: cannot read " + FromTerminal(against.path) +
-                 ": " + reason + "\n");
-      return kExitUsage;
+      return baseFailed(kExitUsage, "file-unreadable",
+                        "cannot read the base: " + reason,
+                        "cannot read " + FromTerminal(against.path) + ": " + reason);
     }
     base = Serve(against.path, VESK_CP_UTF8);
     if (!base.error.empty()) {
-      PrintError("vesklocalize: the library does not load the base " +
-                 FromTerminal(against.path) + ": " +
-                 ErrorWithMeaning(base.error) + "; `vesklocalize check` says why\n");
-      return kExitFindings;
+      return baseFailed(
+          kExitFindings, "load-failed",
+          "the library does not load the base: " + ErrorWithMeaning(base.error),
+          "the library does not load the base " + FromTerminal(against.path) +
+              ": " + ErrorWithMeaning(base.error) +
+              "; `vesklocalize check` says why");
     }
   }
   int errors = 0, warnings = 0;
@@ -487,7 +507,14 @@ int RunStats(const std::vector<std::string>& files, const std::string& basePath,
   LoadFailure failure;
   if (!basePath.empty()) {
     base = Load(basePath, VESK_CP_UTF8, &failure);
-    if (base == nullptr) return failure.status;
+    if (base == nullptr) {
+      if (format == "json") {
+        PrintJson({{"base", FromTerminal(basePath)},
+                   {"error", {{"code", failure.code}, {"message", failure.message}}},
+                   {"files", json::array()}});
+      }
+      return failure.status;
+    }
   }
   json filesJson = json::array();
   for (const std::string& file : files) {
