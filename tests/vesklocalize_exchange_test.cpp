@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -628,6 +630,79 @@ TEST(VeskLocalizeExchange, OutputToAFifoOrADeviceIsWrittenIntoAsItStands) {
         << toFull;
   }
   ::unlink(fifo.c_str());
+}
+
+// The README's Translating walk-through, run on examples/translating/ in a
+// folder of its own: each command prints what the README shows, the lines
+// of ja.po and of the XLIFF unit included.
+TEST(VeskLocalizeReadme, TranslatingWalkThroughIsWhatTheToolDoes) {
+  const std::string readme = ReadWholeFile(kExamples + "/../README.md");
+  const std::size_t start = readme.find("\n## Translating\n");
+  ASSERT_NE(start, std::string::npos);
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(readme.substr(start, readme.find("\n## ", start + 1) - start));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  const std::string folder = ::testing::TempDir() + "vesk-walk-" +
+                             std::to_string(::getpid());
+  ASSERT_EQ(RunCommand("rm -rf " + Quoted(folder) + " && mkdir " + Quoted(folder) +
+                       " && cp " + Quoted(kExamples) + "/translating/en.xml " +
+                       Quoted(kExamples) + "/translating/ja.xml " + Quoted(folder))
+                .status,
+            0);
+  auto run = [&](const std::string& command) {
+    std::string line = command;
+    if (line.rfind("vesklocalize ", 0) == 0) {
+      line = "'" VESKLOCALIZE_EXE "'" + line.substr(12);
+    }
+    return RunCommand("cd " + Quoted(folder) + " && (LC_ALL=C.UTF-8 " + line +
+                      ") 2>&1")
+        .out;
+  };
+  // The translator's three texts, as their tool would write them.
+  auto translate = [&] {
+    std::string po = ReadWholeFile(folder + "/ja.po");
+    for (const auto& [key, text] :
+         {std::pair<std::string, std::string>{"Sheet[Detail].FunctionBar[F3].Text", "明細を検索"},
+          {"Sheet[Detail].FunctionBar[F3].ToolTip", "明細を検索します"},
+          {"Menu[FilePrint]", "印刷(&P)..."}}) {
+      const std::size_t unit = po.find("msgctxt \"" + key + "\"\n");
+      const std::size_t empty = po.find("msgstr \"\"\n", unit);
+      ASSERT_NE(unit, std::string::npos) << key;
+      ASSERT_NE(empty, std::string::npos) << key;
+      po.replace(empty, 10, "msgstr \"" + text + "\"\n");
+    }
+    std::ofstream(folder + "/ja-done.po", std::ios::binary) << po;
+  };
+  int commands = 0, xliffLines = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "```xml") {
+      // The XLIFF unit export writes with the PO's options.
+      const std::string xliff =
+          run("vesklocalize export --to xliff --codepage 932 "
+              "--target-language ja en.xml ja.xml 2>/dev/null");
+      for (++i; i < lines.size() && lines[i] != "```"; ++i, ++xliffLines) {
+        EXPECT_NE(xliff.find(lines[i]), std::string::npos) << lines[i];
+      }
+      continue;
+    }
+    if (lines[i] != "```console") continue;
+    for (++i; i < lines.size() && lines[i] != "```";) {
+      ASSERT_EQ(lines[i].rfind("$ ", 0), 0u) << lines[i];
+      const std::string command = lines[i].substr(2);
+      std::string shown;
+      for (++i; i < lines.size() && lines[i] != "```" && lines[i].rfind("$ ", 0) != 0; ++i) {
+        shown += lines[i] + "\n";
+      }
+      if (command.find("import ja-done.po") != std::string::npos) translate();
+      EXPECT_EQ(run(command), shown) << command;
+      ++commands;
+    }
+  }
+  EXPECT_GE(commands, 10);
+  EXPECT_GE(xliffLines, 3);
+  RunCommand("rm -rf " + Quoted(folder));
 }
 
 // The tool's one rule: 1 when a file was read and is wrong, 2 when the
