@@ -282,6 +282,11 @@ TEST(VeskLocalizeExchange, ImportReportsEachUnitItCannotTakeAsIs) {
        ".po", "", 1,
        "4:1: error: Menu[Open]: the text holds U+0007, which XML does not allow",
        false},
+      {"msgid \"\"\nmsgstr \"\"\n\n"
+       "msgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"\xe9t\xe9\"\n",
+       ".po", "", 1,
+       "4:1: error: Menu[Open]: the text holds the byte 0xE9, which is not UTF-8",
+       false},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
        "#, fuzzy\nmsgctxt \"Menu[Open]\"\nmsgid \"Open\"\nmsgstr \"ひらく\"\n",
        ".po", "", 0, "5:1: warning: Menu[Open]: marked fuzzy; not imported",

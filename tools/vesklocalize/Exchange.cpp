@@ -199,8 +199,8 @@ int RunImport(const std::string& exchangePath, const std::string& into,
         !forbidden.empty()) {
       report(u, true,
              "the text holds " + forbidden +
-                 ", which XML does not allow in a file; the library would "
-                 "load none of " + into);
+                 "; written into " + into + ", it would leave the library "
+                 "loading none of the file");
       continue;
     }
     if (!translation.text.CanHold(raw)) {

@@ -407,7 +407,7 @@ std::string XmlEscaped(std::string_view text, bool attribute) {
 }
 
 std::string CharacterXmlForbids(std::string_view text) {
-  char name[32];
+  char name[48];
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const std::size_t length = lead < 0x80 ? 1
@@ -424,12 +424,12 @@ std::string CharacterXmlForbids(std::string_view text) {
     }
     static constexpr unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     if (!valid || code < kLeast[length] || code > 0x10FFFF) {
-      std::snprintf(name, sizeof name, "the byte 0x%02X", lead);
+      std::snprintf(name, sizeof name, "the byte 0x%02X, which is not UTF-8", lead);
       return name;
     }
     if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
         (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) {
-      std::snprintf(name, sizeof name, "U+%04lX", code);
+      std::snprintf(name, sizeof name, "U+%04lX, which XML does not allow", code);
       return name;
     }
     i += length;

@@ -114,8 +114,8 @@ std::string XmlEscaped(std::string_view text, bool attribute = false);
 // The first character of the UTF-8 `text` that XML 1.0 allows in no form,
 // neither written nor as a reference (a control character but tab, line
 // feed and carriage return; a surrogate; U+FFFE, U+FFFF), or a byte that is
-// not UTF-8, named for a message ("U+0001", "the byte 0xFF"); "" when the
-// text may stand in a file.
+// not UTF-8, named for a message ("U+0001, which XML does not allow", "the
+// byte 0xFF, which is not UTF-8"); "" when the text may stand in a file.
 std::string CharacterXmlForbids(std::string_view text);
 
 // The bytes of the UTF-8 character that starts at text[at] (1 for a stray
