@@ -470,6 +470,14 @@ TEST(VeskLocalizeTool, CompileWritesACatalogueThatShowAndCheckDescribe) {
   EXPECT_EQ(Tool("compile missing.xml -o " + target).status, 2);
   EXPECT_EQ(Tool("compile " + ja).status, 2);  // no -o
   EXPECT_EQ(ReadFile(out.path()), catalogue);  // failures leave it alone
+
+  // Never over its own localisation file, by any name.
+  TempFile source(ReadFile(kExamples + "/sample-en.xml"));
+  const std::string name = std::string(source.path());
+  const std::string folder = name.substr(0, name.rfind('/'));
+  const std::string alias = folder + "/./" + name.substr(name.rfind('/') + 1);
+  EXPECT_EQ(Tool("compile '" + name + "' -o '" + alias + "'").status, 2);
+  EXPECT_EQ(ReadFile(name), ReadFile(kExamples + "/sample-en.xml"));
 }
 
 TEST(VeskLocalizeTool, ShowAndDiffAnswerAsAHostSees) {

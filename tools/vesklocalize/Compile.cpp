@@ -75,6 +75,14 @@ int RunCompile(const std::string& file, int codePage, const std::string& output)
                " is a catalogue already; compile its localisation file\n");
     return kExitUsage;
   }
+  std::error_code notSame;
+  if (std::filesystem::equivalent(file, output, notSame)) {
+    // A catalogue cannot be turned back into its file.
+    PrintError("vesklocalize compile: " + FromTerminal(output) +
+               " is the localisation file itself; the catalogue would "
+               "replace it\n");
+    return kExitUsage;
+  }
   std::string bytes;
   {
     CodePageScope host(codePage);
