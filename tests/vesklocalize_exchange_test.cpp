@@ -732,6 +732,9 @@ TEST(VeskLocalizeExchange, ExitStatusesFollowTheToolsRule) {
       {"export --to po " + b + " " + t + o, 0},
       {"export --to yaml " + b + " " + t + o, 2},
       {"export " + b + " " + t + o, 2},
+      // Never over the files it reads: the XML would be lost.
+      {"export --to po " + b + " " + t + " -o " + t, 2},
+      {"export --to xliff " + b + " " + t + " -o " + b, 2},
       {"import /no/such.xlf --into " + t + o, 2},
       {"import " + Quoted(notXliff.path()) + " --into " + t + o, 1},
       {"import " + Quoted(notPo.path()) + " --into " + t + o, 1},

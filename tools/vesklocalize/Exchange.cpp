@@ -4,6 +4,7 @@
 
 #include "Exchange.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -74,6 +75,14 @@ int RunExport(const std::string& basePath, const std::string& translationPath,
   if (const int status = LoadBoth(basePath, &base, translationPath, &translation);
       status != kExitClean) {
     return status;
+  }
+  for (const std::string& source : {basePath, translationPath}) {
+    std::error_code notSame;
+    if (std::filesystem::equivalent(output, source, notSame)) {
+      PrintError("vesklocalize export: " + output + " is " + source +
+                 ", which the units would replace\n");
+      return kExitUsage;
+    }
   }
   const int limits =
       LimitCodePage(codePage, codePageGiven, translation.text.CodePage());
