@@ -6,7 +6,10 @@
 #include "Merge.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "Exchange.h"
 
@@ -55,17 +58,6 @@ std::string ParentIdentity(const ServedPart& p, Level level) {
   return HasEntryElement(p) && p.part->place != format::Place::kSectionText
              ? EntryIdentity(p)
              : RecordIdentity(p);
-}
-
-// The identity of the element of `p` that stands directly in the element
-// `parent` names ("" for "LocalizeInfo"), or "" when none does.
-std::string ChildOf(const ServedPart& p, const std::string& parent) {
-  if (parent.empty()) return RecordIdentity(p);
-  const bool ownValue = !HasEntryElement(p) ||
-                        p.part->place == format::Place::kSectionText;
-  if (RecordIdentity(p) == parent) return ownValue ? p.key : EntryIdentity(p);
-  if (!ownValue && EntryIdentity(p) == parent) return p.key;
-  return "";
 }
 
 // Where the elements of a part start in its file.
@@ -159,7 +151,19 @@ class Merger {
       m_baseIdentities.insert(p.key);
       m_baseIdentities.insert(RecordIdentity(p));
       if (HasEntryElement(p)) m_baseIdentities.insert(EntryIdentity(p));
+      // The elements each element of the base holds directly, in the base's
+      // order: a record in "LocalizeInfo" (""), an entry or a value in its
+      // record, a value in its entry.
+      const bool ownValue = !HasEntryElement(p) ||
+                            p.part->place == format::Place::kSectionText;
+      AddSibling("", RecordIdentity(p));
+      AddSibling(RecordIdentity(p), ownValue ? p.key : EntryIdentity(p));
+      if (!ownValue) AddSibling(EntryIdentity(p), p.key);
+      const std::size_t value = ValueElement(m_base, p);
+      if (value != npos) m_baseValues.emplace_back(value, &p);
     }
+    std::stable_sort(m_baseValues.begin(), m_baseValues.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
   void Obsolete(MergeCounts* counts) {
@@ -232,11 +236,15 @@ class Merger {
       std::string text;
     };
     std::vector<Cut> cuts;
-    for (const ServedPart& p : m_base.served.parts) {
-      const std::size_t value = ValueElement(m_base, p);
+    // The base's parts whose values stand inside the element.
+    auto inside = std::lower_bound(
+        m_baseValues.begin(), m_baseValues.end(), element.begin,
+        [](const auto& v, std::size_t at) { return v.first < at; });
+    for (; inside != m_baseValues.end() && inside->first < element.end; ++inside) {
+      const std::size_t value = inside->first;
+      const ServedPart& p = *inside->second;
       SourceFile::Extent extent;
-      if (value < element.begin || value >= element.end ||
-          !m_base.text.ElementAt(value, &extent) || extent.selfClosing) {
+      if (!m_base.text.ElementAt(value, &extent) || extent.selfClosing) {
         continue;
       }
       auto given = m_values.find(p.key);
@@ -264,15 +272,14 @@ class Merger {
   Spot Where(const ServedPart& p, Level level) {
     const std::string parent = ParentIdentity(p, level);
     const std::string self = Identity(p, level);
-    std::vector<std::string> siblings;
-    for (const ServedPart& s : m_base.served.parts) {
-      const std::string id = ChildOf(s, parent);
-      if (!id.empty() &&
-          std::find(siblings.begin(), siblings.end(), id) == siblings.end()) {
-        siblings.push_back(id);
-      }
-    }
-    const auto me = std::find(siblings.begin(), siblings.end(), self);
+    static const Siblings kNone;
+    const auto held = m_siblings.find(parent);
+    const Siblings& family = held != m_siblings.end() ? held->second : kNone;
+    const std::vector<std::string>& siblings = family.order;
+    const auto position = family.index.find(self);
+    const auto me = position != family.index.end()
+                        ? siblings.begin() + static_cast<std::ptrdiff_t>(position->second)
+                        : siblings.end();
     const std::string& lineEnd = m_text.LineEnd();
     for (auto s = std::make_reverse_iterator(me); s != siblings.rend(); ++s) {
       auto inserted = m_inserted.find(*s);
@@ -339,6 +346,13 @@ class Merger {
     return spot;
   }
 
+  void AddSibling(const std::string& parent, const std::string& child) {
+    Siblings& family = m_siblings[parent];
+    if (family.index.emplace(child, family.order.size()).second) {
+      family.order.push_back(child);
+    }
+  }
+
   // Whether only white space stands before `offset` on its line.
   bool OnOwnLine(std::size_t offset) const {
     const std::string& t = m_text.Text();
@@ -354,6 +368,14 @@ class Merger {
   std::map<std::string, std::size_t> m_tKeys;
   std::map<std::string, std::size_t> m_tElements;  // identity -> start
   std::set<std::string> m_baseIdentities;
+  // The identities of the elements directly in each element of the base.
+  struct Siblings {
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::size_t> index;
+  };
+  std::map<std::string, Siblings> m_siblings;
+  // Where each served part's value stands in the base, by offset.
+  std::vector<std::pair<std::size_t, const ServedPart*>> m_baseValues;
   std::map<std::string, Spot> m_inserted;  // identity -> where it went
   std::set<std::string> m_added;           // keys
   std::vector<std::pair<std::size_t, std::string>> m_closers;
