@@ -34,9 +34,14 @@ for target in windows:x86_64:win64 windows-x86:i686:win32; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
-    # Both parser back ends over the kept files and a small fresh batch of
-    # mutations, in the Wine prefix above.
-    "$root/scripts/differential.sh" "${VESK_DIFFERENTIAL_COUNT:-300}"
+    # Both parser back ends over the kept files and a small batch of
+    # mutations, in the Wine prefix above. The batch is new with every
+    # commit but the same for one commit, so a stage that failed fails
+    # again when rerun (scripts/differential.sh with a time seed, or
+    # VESK_DIFFERENTIAL_SEED, runs other batches).
+    commit="$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null || echo 0)"
+    "$root/scripts/differential.sh" "${VESK_DIFFERENTIAL_COUNT:-300}" \
+      "${VESK_DIFFERENTIAL_SEED:-$((16#$commit))}"
   fi
 
   rm -rf "$zip" "$consumer" "$build/packages"
