@@ -467,6 +467,9 @@ TEST(VeskLocalizeTool, CompileWritesACatalogueThatShowAndCheckDescribe) {
 
   EXPECT_EQ(Tool("compile " + target + " -o " + target).status, 2);
   EXPECT_EQ(Tool("dump " + target).status, 2);
+  Result lookup = Tool("show " + target + " menu FileOpen 2>&1");
+  EXPECT_EQ(lookup.status, 2);  // never a silent answer that ignores the ID
+  EXPECT_NE(lookup.out.find("compiled catalogue"), std::string::npos) << lookup.out;
   EXPECT_EQ(Tool("compile missing.xml -o " + target).status, 2);
   EXPECT_EQ(Tool("compile " + ja).status, 2);  // no -o
   EXPECT_EQ(ReadFile(out.path()), catalogue);  // failures leave it alone

@@ -343,6 +343,15 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
                  ": " + about + "; `vesklocalize check` says why\n");
       return kExitFindings;
     }
+    if (!kind.empty()) {
+      // Its keys are hashed, not kept as the file's elements: a lookup by
+      // kind and ID reads the XML it was compiled from.
+      PrintError("vesklocalize show: " + FromTerminal(file) +
+                 " is a compiled catalogue, which answers `show FILE` with "
+                 "what it holds; show " + kind +
+                 " reads the XML file it was compiled from\n");
+      return kExitUsage;
+    }
     Print(about + "\n");
     return kExitClean;
   }
