@@ -33,9 +33,9 @@ inline constexpr std::size_t kCatalogueDescriptorSize = 24;
 inline constexpr std::size_t kCatalogueBucketSize = 8;
 inline constexpr std::size_t kCatalogueEntrySize = 16;
 
-// The hash of a key: XXH3, 64 bits, seed 0. Its output is fixed by the
-// XXH3 specification since xxHash 0.8.0, so catalogues written by one build
-// are read by any other.
+// The hash of a key: XXH3, 64 bits, seed 0. xxHash has kept its output
+// fixed since 0.8.0, written down apart from any implementation, so
+// catalogues written by one build are read by any other.
 std::uint64_t CatalogueHash(std::string_view key);
 
 // Little-endian loads that never leave `data`.
