@@ -67,7 +67,7 @@ TEST(VeskLocalizeCheck, JsonCarriesTheSameFindingsUnderStableFields) {
       "text-over-limit",      "child-not-read",   "direction-not-read",
       "direction-unknown",    "font-size-not-number", "control-nested",
       "duplicate-id",         "char-unrepresentable", "section-not-read",
-      "text-empty"};
+      "text-empty",           "control-character"};
   EXPECT_EQ(codes, expected);
   // The other place a duplicate names, and a cut's two sides.
   for (const nlohmann::json& f : findings) {
@@ -81,7 +81,7 @@ TEST(VeskLocalizeCheck, JsonCarriesTheSameFindingsUnderStableFields) {
     }
   }
   EXPECT_EQ(report.at("summary").at("errors"), 9);
-  EXPECT_EQ(report.at("summary").at("warnings"), 6);
+  EXPECT_EQ(report.at("summary").at("warnings"), 7);
 }
 
 // What the check sees in a file, at its place. For a file the library does

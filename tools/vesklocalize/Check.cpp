@@ -444,6 +444,7 @@ class Checker {
           "\"" + name + "\" is empty; the host keeps its own text");
       return;
     }
+    ControlCharacters(tag, name, value);
     long replaced = 0;
     const std::string hostText =
         Convert(value, VESK_CP_UTF8, m_codePage, &replaced);
@@ -482,6 +483,32 @@ class Checker {
       f.before = before;
       f.after = after;
     }
+  }
+
+  // A control character XML does not allow, written as the byte itself.
+  // Both parsers let it through, so the host gets it; an XML tool a
+  // translator opens the file with refuses the file.
+  void ControlCharacters(CVeskQRVTag1* tag, const std::string& name,
+                         const std::string& value) {
+    int count = 0;
+    unsigned first = 0;
+    for (char c : value) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+        if (count++ == 0) first = byte;
+      }
+    }
+    if (count == 0) return;
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", first);
+    Add(tag, Severity::kWarning, "control-character",
+        "\"" + name + "\" holds " +
+            (count == 1 ? std::string("the control character ")
+                        : std::to_string(count) +
+                              " control characters, the first ") +
+            code +
+            ", which XML does not allow; the host is handed it as it stands: " +
+            Quoted(value));
   }
 
   // An "ID" written in another case on an element whose ID is read.
