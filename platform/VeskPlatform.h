@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,14 @@ const char* UnsupportedLocaleCodeset();
 // Makes `codePage` the process code page. The caller has checked that the
 // code page is supported; returns false when the platform refuses it.
 bool SetProcessCodePage(int codePage);
+
+// Writes UTF-8 text to `stream` when the stream is a console that shows
+// text in any script whatever its code page: a Windows console, through its
+// wide-character interface. False, with nothing written, for anything else
+// (a file, a pipe, a POSIX terminal, which takes bytes): the caller then
+// writes the text as bytes in a code page. For programs of the project,
+// never the libraries, which write nothing.
+bool WriteToConsole(std::FILE* stream, std::string_view utf8);
 
 // Arranges for `release` to run once when the library that calls this is
 // unloaded: at its unload on POSIX (a static destructor) and at DLL process

@@ -17,7 +17,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev gettext gnuplot-nox python3 qt6-base-dev qt6-l10n-tools libicu-dev icu-devtools"
   [fuzz]="clang libclang-rt-14-dev llvm-14"
   [coverage]="gcovr python3"
-  [windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386 fonts-dejavu-core"
+  [windows]="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386 fonts-dejavu-core bsdutils"
   [screenshots]="xvfb x11-apps imagemagick fonts-ipafont-gothic"
 )
 all_groups="core tool leaks packages docs bench fuzz coverage windows screenshots"

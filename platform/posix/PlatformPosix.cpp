@@ -189,6 +189,11 @@ bool MappedFile::Map(const char* path) noexcept {
   return true;
 }
 
+// A terminal takes bytes, in the locale's character set.
+bool WriteToConsole(std::FILE* /*stream*/, std::string_view /*utf8*/) {
+  return false;
+}
+
 bool PathExists(const char* path) {
   struct stat info;
   return ::stat(path, &info) == 0;

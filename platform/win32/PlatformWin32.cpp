@@ -2,11 +2,13 @@
 // existence test, CreateFileA and GetFileType for reading a file, the C
 // run-time's multibyte code page (_getmbcp/_setmbcp),
 // MultiByteToWideChar/WideCharToMultiByte for conversion, VirtualAlloc for
-// large blocks, and CreateFileMapping/MapViewOfFile for catalogues. Code
+// large blocks, CreateFileMapping/MapViewOfFile for catalogues, and
+// WriteConsoleW for the programs' console output. Code
 // pages are Windows code page numbers throughout, so
 // 932 is Microsoft's Shift_JIS.
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -17,6 +19,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <io.h>
 #include <mbctype.h>
 
 namespace vesk::platform {
@@ -273,6 +276,42 @@ int GetProcessCodePage() {
 }
 
 const char* UnsupportedLocaleCodeset() { return nullptr; }
+
+bool WriteToConsole(std::FILE* stream, std::string_view utf8) {
+  // The console's own code page (often the OEM one) is not the process's,
+  // and lacks most scripts either way; its wide interface lacks none.
+  const intptr_t osHandle = ::_get_osfhandle(::_fileno(stream));
+  if (osHandle == -1) return false;
+  const HANDLE console = reinterpret_cast<HANDLE>(osHandle);
+  DWORD mode = 0;
+  if (::GetFileType(console) != FILE_TYPE_CHAR ||
+      ::GetConsoleMode(console, &mode) == 0) {
+    return false;
+  }
+  std::wstring wide;
+  if (!utf8.empty()) {
+    const int count = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                            Length(utf8.size()), nullptr, 0);
+    if (count <= 0) return false;
+    wide.resize(static_cast<std::size_t>(count));
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), Length(utf8.size()),
+                          wide.data(), count);
+  }
+  std::fflush(stream);  // what the stream holds goes out first
+  const wchar_t* next = wide.data();
+  std::size_t left = wide.size();
+  while (left > 0) {
+    DWORD written = 0;
+    const DWORD chunk = left > 16384 ? 16384 : static_cast<DWORD>(left);
+    if (::WriteConsoleW(console, next, chunk, &written, nullptr) == 0 ||
+        written == 0) {
+      break;  // the console went away; like a closed pipe, nothing to do
+    }
+    next += written;
+    left -= written;
+  }
+  return true;
+}
 
 bool SetProcessCodePage(int codePage) { return ::_setmbcp(codePage) == 0; }
 

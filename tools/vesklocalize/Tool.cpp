@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "VeskPlatform.h"
+
 namespace vesktool {
 
 CodePageScope::CodePageScope(int codePage)
@@ -33,6 +35,7 @@ int TerminalCodePage() {
 namespace {
 
 void Write(std::FILE* stream, std::string_view utf8) {
+  if (vesk::platform::WriteToConsole(stream, utf8)) return;
   const std::string text = Convert(utf8, VESK_CP_UTF8, TerminalCodePage());
   std::fwrite(text.data(), 1, text.size(), stream);
 }
