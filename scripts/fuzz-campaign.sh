@@ -33,7 +33,8 @@ runs="${VESK_CAMPAIGN_RUNS:-10000000}"
 seconds="${VESK_CAMPAIGN_SECONDS:-3600}"
 
 # name:max_len:seeds, as in scripts/stages/50-fuzz.sh
-all=(localize:8192:localize text:512:text encoding:4096:encoding check:8192:localize)
+all=(localize:8192:localize text:512:text encoding:4096:encoding check:8192:localize
+     catalogue:4096:catalogue)
 if [ "$#" -eq 0 ]; then
   set -- "${all[@]%%:*}"
 fi

@@ -23,7 +23,8 @@ ctest --preset fuzz
 # name:max_len:seeds (the text rules look at short texts; files may be
 # longer). The seeds folder and dictionary are fuzz/corpus/SEEDS and
 # fuzz/SEEDS.dict: the checker reads the library's files.
-targets=(localize:8192:localize text:512:text encoding:4096:encoding check:8192:localize)
+targets=(localize:8192:localize text:512:text encoding:4096:encoding check:8192:localize
+         catalogue:4096:catalogue)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/crashes"
