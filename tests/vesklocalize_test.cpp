@@ -86,7 +86,8 @@ TEST(VeskLocalizeCheck, JsonCarriesTheSameFindingsUnderStableFields) {
 
 // What the check sees in a file, at its place. For a file the library does
 // not load, the library's error record too; what the library passes over
-// (an attribute given twice, a byte-order mark against the declaration);
+// (an attribute given twice, a byte-order mark against the declaration, a
+// control character written as a byte);
 // and, for a file that does not decode, the encoding assumed, why, and the
 // first bad byte.
 TEST(VeskLocalizeCheck, ReportsWhatItSeesAtItsPlace) {
@@ -132,6 +133,14 @@ TEST(VeskLocalizeCheck, ReportsWhatItSeesAtItsPlace) {
       {"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<Root>\xBA\xC6\xA1</Root>",
        ":2:8: error: the file cannot be decoded as EUC-JP, which its XML "
        "declaration names: the byte 0xA1 here does not decode [xml-error]\n"},
+      // Control characters written as bytes: a tab and a line break are
+      // text, 0x01 and 0x1F are not.
+      {"<Root><LocalizeInfo><Menu><Text ID=\"a\">\ta\x01" "b\x1F\r\n</Text>"
+       "</Menu></LocalizeInfo></Root>",
+       ":1:27: warning: \"Text\" holds 2 control characters, the first U+0001, "
+       "which XML does not allow; the host is handed them as they stand: "
+       "\"\\ta\\x01b\\x1F\\n\" [control-character]\n",
+       true},
       {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><Root/>",
        ": error: the file declares the encoding \"KOI8-R\", which the library "
        "cannot read [xml-error]\n"},

@@ -501,13 +501,13 @@ class Checker {
     if (count == 0) return;
     char code[8];
     std::snprintf(code, sizeof code, "U+%04X", first);
+    const bool one = count == 1;
     Add(tag, Severity::kWarning, "control-character",
         "\"" + name + "\" holds " +
-            (count == 1 ? std::string("the control character ")
-                        : std::to_string(count) +
-                              " control characters, the first ") +
-            code +
-            ", which XML does not allow; the host is handed it as it stands: " +
+            (one ? std::string("the control character ")
+                 : std::to_string(count) + " control characters, the first ") +
+            code + ", which XML does not allow; the host is handed " +
+            (one ? "it as it stands: " : "them as they stand: ") +
             Quoted(value));
   }
 
