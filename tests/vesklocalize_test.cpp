@@ -437,7 +437,8 @@ TEST(VeskLocalizeTool, DumpListsWhatTheLibraryServes) {
 }
 
 // compile writes a catalogue the library maps; show and check name its code
-// page, check reports an entry that points outside the file, and compile
+// page, show looks texts up in it, check reports an entry that points
+// outside the file, and compile
 // replaces an existing catalogue whole and refuses what it cannot compile.
 TEST(VeskLocalizeTool, CompileWritesACatalogueThatShowAndCheckDescribe) {
   TempFile out("old bytes", ".vlc");
@@ -476,9 +477,27 @@ TEST(VeskLocalizeTool, CompileWritesACatalogueThatShowAndCheckDescribe) {
 
   EXPECT_EQ(Tool("compile " + target + " -o " + target).status, 2);
   EXPECT_EQ(Tool("dump " + target).status, 2);
-  Result lookup = Tool("show " + target + " menu FileOpen 2>&1");
-  EXPECT_EQ(lookup.status, 2);  // never a silent answer that ignores the ID
-  EXPECT_NE(lookup.out.find("compiled catalogue"), std::string::npos) << lookup.out;
+  // Asked by kind and ID, the catalogue answers as the XML it was compiled
+  // from answers a host under its code page.
+  for (const char* query :
+       {"menu FileOpen", "message NotFound", "menu NoSuch", "book Ledger Summary",
+        "sheet Detail Save", "dialog Find LabelWhat", "dialog Find F3",
+        "dialog NoSuch Cancel"}) {
+    Result fromCatalogue = Tool("show " + target + " " + query);
+    Result fromXml = Tool("show --codepage 932 " + ja + " " + query);
+    EXPECT_EQ(fromCatalogue.status, fromXml.status) << query;
+    EXPECT_EQ(fromCatalogue.out, fromXml.out) << query;
+  }
+  // It keeps no list of IDs: a record's own texts, and a word on naming an
+  // entry; never a silent answer that ignores what was asked.
+  Result record = Tool("show " + target + " dialog Find 2>&1");
+  EXPECT_EQ(record.status, 0);
+  EXPECT_EQ(record.out.find("Caption: "), 0u) << record.out;
+  EXPECT_NE(record.out.find("show FILE dialog Find ENTRY"), std::string::npos)
+      << record.out;
+  Result list = Tool("show " + target + " menu 2>&1");
+  EXPECT_EQ(list.status, 2);
+  EXPECT_NE(list.out.find("keeps no list of its IDs"), std::string::npos) << list.out;
   EXPECT_EQ(Tool("compile missing.xml -o " + target).status, 2);
   EXPECT_EQ(Tool("compile " + ja).status, 2);  // no -o
   EXPECT_EQ(ReadFile(out.path()), catalogue);  // failures leave it alone

@@ -19,6 +19,7 @@
 #include "ValueCheck.h"
 #include "VeskLocaleCodeset.h"
 #include "Compile.h"
+#include "VeskCatalogue.h"
 #include "Exchange.h"
 #include "Served.h"
 
@@ -327,6 +328,98 @@ std::string ShowKinds() {
   return names;
 }
 
+// What `show` says when the file serves nothing for what it asks.
+int NothingShown(const std::string& file, const std::string& name,
+                 const std::string& id, const std::string& entry) {
+  const std::string what =
+      id.empty() ? "no " + name + " texts"
+                 : "no text for " + name + " \"" + id + "\"" +
+                       (entry.empty() ? "" : " \"" + entry + "\"");
+  PrintError("vesklocalize show: " + what + " in " + FromTerminal(file) +
+             (vesk::format::IsTextSection(name) || id.empty()
+                  ? "; the host keeps its own texts\n"
+                  : "; the host gets an empty record and keeps its own "
+                    "texts\n"));
+  return kExitFindings;
+}
+
+// `show` of a compiled catalogue by kind and ID. A catalogue keeps its keys
+// hashed, not listed: it answers for the IDs given, as it answers a host,
+// and prints what the XML it was compiled from prints for the same
+// question, except that a record's entries are shown only when one is
+// named.
+int ShowFromCatalogue(const std::string& file, const std::string& name,
+                      const std::string& kind, const std::string& id,
+                      const std::string& entry) {
+  namespace format = vesk::format;
+  const bool textSection = format::IsTextSection(name);
+  if (id.empty()) {
+    PrintError("vesklocalize show: " + FromTerminal(file) +
+               " is a compiled catalogue, which keeps no list of its IDs; "
+               "name one: show FILE " + kind +
+               (textSection ? " ID\n" : " ID [ENTRY]\n"));
+    return kExitUsage;
+  }
+  VeskCatalogueInfo info;
+  std::string error;
+  if (!VeskInspectCatalogue(file.c_str(), &info, &error)) {
+    PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
+               ": " + error + "\n");
+    return kExitFindings;
+  }
+  // Loaded and asked under the code page it was compiled for, the one host
+  // code page it serves.
+  CodePageScope host(info.codePage);
+  ServedFile served;
+  served.codePage = info.codePage;
+  served.root.Reset(new CVeskLocalizeInfo1);
+  if (!served.root->Initialize(file.c_str())) {
+    const VeskErrorInfo& record = served.root->GetVeskErrorInfo();
+    PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
+               ": " + ErrorWithMeaning(record.code + " " +
+                                       Convert(record.message, info.codePage,
+                                               VESK_CP_UTF8)) +
+               "\n");
+    return kExitFindings;
+  }
+  const std::string prefix = name + "[" + KeyId(id) + "].";
+  const bool control = format::HoldsControls(name) && !entry.empty();
+  std::vector<std::pair<std::string, std::string>> lines;  // key rest, value
+  int shown = 0;
+  for (const format::Part& part : format::kParts) {
+    if (part.record != name) continue;
+    std::string value, rest;
+    if (part.place == format::Place::kSectionText) {
+      if (!entry.empty()) continue;
+      value = AskLibrary(served, part, "", id);
+    } else {
+      if (format::HasEntry(part) == entry.empty()) continue;
+      value = AskLibrary(served, part, id, entry);
+      rest = format::KeyPath(part, KeyId(id), KeyId(entry)).substr(prefix.size());
+    }
+    const bool set = value != part.unset;
+    shown += set ? 1 : 0;
+    if (control && part.place == format::Place::kControlChild) {
+      // All values a host reads from the control, set or not, first.
+      Print(rest + ": " + Escaped(value) + "\n");
+    } else if (set) {
+      lines.emplace_back(rest, value);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const auto& [rest, value] : lines) {
+    Print((rest.empty() ? std::string() : rest + ": ") + Escaped(value) + "\n");
+  }
+  if (!textSection && entry.empty()) {
+    PrintError("vesklocalize show: " + FromTerminal(file) +
+               " is a compiled catalogue, which keeps no list of IDs; for an "
+               "entry of " + name + " \"" + id + "\", name it: show FILE " +
+               kind + " " + id + " ENTRY\n");
+  }
+  if (shown == 0) return NothingShown(file, name, id, entry);
+  return kExitClean;
+}
+
 int RunShow(const std::string& file, int codePage, const std::string& kind,
             const std::string& id, const std::string& entry) {
   const std::string name = ShowRecord(kind);
@@ -343,15 +436,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
                  ": " + about + "; `vesklocalize check` says why\n");
       return kExitFindings;
     }
-    if (!kind.empty()) {
-      // Its keys are hashed, not kept as the file's elements: a lookup by
-      // kind and ID reads the XML it was compiled from.
-      PrintError("vesklocalize show: " + FromTerminal(file) +
-                 " is a compiled catalogue, which answers `show FILE` with "
-                 "what it holds; show " + kind +
-                 " reads the XML file it was compiled from\n");
-      return kExitUsage;
-    }
+    if (!kind.empty()) return ShowFromCatalogue(file, name, kind, id, entry);
     Print(about + "\n");
     return kExitClean;
   }
@@ -375,7 +460,6 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     }
     return kExitClean;
   }
-  const bool textSection = vesk::format::IsTextSection(name);
   std::string prefix = name + "[";
   if (!id.empty()) prefix += KeyId(id) + "]";
   int shown = 0;
@@ -403,17 +487,7 @@ int RunShow(const std::string& file, int codePage, const std::string& kind,
     Print((rest.empty() ? std::string() : rest + ": ") + Escaped(p->served) +
           "\n");
   }
-  if (shown == 0) {
-    std::string what = id.empty() ? "no " + name + " texts"
-                                  : "no text for " + name + " \"" + id + "\"" +
-                                        (entry.empty() ? "" : " \"" + entry + "\"");
-    PrintError("vesklocalize show: " + what + " in " + FromTerminal(file) +
-               (textSection || id.empty()
-                    ? "; the host keeps its own texts\n"
-                    : "; the host gets an empty record and keeps its own "
-                      "texts\n"));
-    return kExitFindings;
-  }
+  if (shown == 0) return NothingShown(file, name, id, entry);
   return kExitClean;
 }
 
