@@ -362,6 +362,8 @@ int ShowFromCatalogue(const std::string& file, const std::string& name,
   }
   VeskCatalogueInfo info;
   std::string error;
+  // The caller has described the catalogue: these two fail only when the
+  // file was replaced since.
   if (!VeskInspectCatalogue(file.c_str(), &info, &error)) {
     PrintError("vesklocalize: the library does not load " + FromTerminal(file) +
                ": " + error + "\n");
