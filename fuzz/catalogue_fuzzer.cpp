@@ -35,7 +35,13 @@ constexpr const char* kIds[] = {
 int HeaderCodePage(const std::uint8_t* data, std::size_t size) {
   if (size < 16) return VESK_CP_UTF8;
   const int codePage = data[12] | data[13] << 8 | data[14] << 16 | data[15] << 24;
-  return VeskGetCodePageInfo(codePage) != nullptr ? codePage : VESK_CP_UTF8;
+  if (VeskGetCodePageInfo(codePage) == nullptr) return VESK_CP_UTF8;
+  // A platform may lack a code page the library knows (Wine has no EUC-KR):
+  // no host runs under it there.
+  const int saved = VeskGetMultiByteCodePage();
+  if (VeskSetMultiByteCodePage(codePage) != 0) return VESK_CP_UTF8;
+  VeskSetMultiByteCodePage(saved);
+  return codePage;
 }
 
 void AskText(const std::string& answer, const char* what) {
